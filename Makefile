@@ -1,0 +1,32 @@
+# The README's commands. Each build kind has its own directory.
+JOBS ?= $(shell nproc)
+CMAKE ?= cmake
+
+.PHONY: all build run test bench clean
+
+all: build
+
+build:
+	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TESTS=OFF
+	$(CMAKE) --build build -j $(JOBS)
+
+# Starts the program in run/, seeded with the delivered settings file.
+run: build
+	mkdir -p run
+	test -f run/xxxx0001 || cp build/xxxx0001 run/xxxx0001
+	cd run && ../build/quorvanteria
+
+# Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+test:
+	$(CMAKE) -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_TESTS=ON
+	$(CMAKE) --build build-test -j $(JOBS)
+	cd build-test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest -j $(JOBS) --output-on-failure
+
+bench:
+	$(CMAKE) -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=ON
+	$(CMAKE) --build build-bench -j $(JOBS)
+	for b in build-bench/bench/*_bench; do $$b --benchmark_min_time=0.2; done
+
+clean:
+	rm -rf build build-test build-bench

@@ -1,0 +1,111 @@
+// Host services over POSIX.
+#include "host/host.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+namespace qv {
+
+namespace {
+std::optional<host_date> fixed_today;
+std::optional<long> fixed_free;
+bool replace_fault = false;
+
+bool write_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+}  // namespace
+
+host_date host_today() {
+    if (fixed_today) return *fixed_today;
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+void set_host_today(std::optional<host_date> fixed) { fixed_today = fixed; }
+
+long host_free_memory() {
+    if (fixed_free) return *fixed_free;
+    long pages = sysconf(_SC_AVPHYS_PAGES);
+    long size = sysconf(_SC_PAGESIZE);
+    if (pages < 0 || size < 0) return 0;
+    // Anything beyond what the whole table can use is the same answer.
+    constexpr long plenty = 1L << 30;
+    return pages > plenty / size ? plenty : pages * size;
+}
+
+void set_host_free_memory(std::optional<long> fixed) { fixed_free = fixed; }
+
+bool file_exists(const std::string& name) {
+    struct stat st{};
+    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool delete_file(const std::string& name) { return ::unlink(name.c_str()) == 0; }
+
+std::vector<std::string> find_files(const std::string& pattern) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(".");
+    if (!dir) return names;
+    while (dirent* e = ::readdir(dir)) {
+        if (::fnmatch(pattern.c_str(), e->d_name, FNM_PERIOD) != 0) continue;
+        if (file_exists(e->d_name)) names.emplace_back(e->d_name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool read_file(const std::string& name, std::string& bytes) {
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) return false;
+    bytes.clear();
+    char buf[8192];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    std::fclose(f);
+    return true;
+}
+
+bool replace_file(const std::string& name, std::string_view bytes) {
+    std::string tmp = name + ".tmp~";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    std::size_t part = replace_fault ? bytes.size() / 2 : bytes.size();
+    bool ok = write_all(fd, bytes.data(), part) && !replace_fault && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && ::rename(tmp.c_str(), name.c_str()) == 0) {
+        // Make the rename itself durable.
+        std::size_t slash = name.rfind('/');
+        std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+        int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            ::fsync(dfd);
+            ::close(dfd);
+        }
+        return true;
+    }
+    ::unlink(tmp.c_str());
+    return false;
+}
+
+void set_replace_fault(bool on) { replace_fault = on; }
+
+}  // namespace qv

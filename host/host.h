@@ -1,0 +1,46 @@
+// The host system in place of the DOS services: today's date, free memory and files.
+// Each service has a narrow seam that tests (and tools) can set.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+struct host_date {
+    int year;
+    int month;  // 1-12
+    int day;    // 1-31
+};
+
+// Today's date from the system clock, or the fixed date set through the seam.
+host_date host_today();
+void set_host_today(std::optional<host_date> fixed);
+
+// Free heap bytes for the task capacity; the seam fixes the value (nullopt: measure).
+long host_free_memory();
+void set_host_free_memory(std::optional<long> fixed);
+
+bool file_exists(const std::string& name);
+bool delete_file(const std::string& name);
+
+// Names of the files in the working directory matching a wildcard pattern ("*.ppp"),
+// in directory order.
+std::vector<std::string> find_files(const std::string& pattern);
+
+// Reads a whole file; false when it cannot be opened.
+bool read_file(const std::string& name, std::string& bytes);
+
+// Replaces a file whole and atomically: a temporary file in the same directory is written,
+// flushed, synced and renamed over the old one. On any failure the old file is left as it was
+// and false is returned.
+bool replace_file(const std::string& name, std::string_view bytes);
+
+// Test seam: when set, replace_file fails after writing part of the temporary file.
+void set_replace_fault(bool on);
+
+}  // namespace qv

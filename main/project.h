@@ -1,0 +1,23 @@
+// The open project's records: task defaults, a new project, the task capacity, and the
+// allocation of task records.
+#pragma once
+
+#include "main/records.h"
+
+namespace qv {
+
+void cleartask(int n);
+void initproj();
+
+// Capacity from free memory: the task count plus what fits above a 75000-byte reserve at
+// 277 bytes a task, at most 1499.
+int capacity_for(int ntasks, long free_bytes);
+// Recomputes p.maxtasks for the current p.ntasks.
+void setmaxtasks();
+
+// A zeroed task record from the heap, or nullptr when memory runs out.
+task* newtask();
+// Frees slots 0 to p.ntasks (the spare included) and leaves the no-project table.
+void freetasks();
+
+}  // namespace qv

@@ -1,0 +1,64 @@
+// Message boxes in the top-left corner and the help text of the prompt window.
+#include "screen/messages.h"
+
+#include <cstring>
+
+#include "main/globals.h"
+#include "screen/video.h"
+
+namespace qv {
+
+namespace {
+void message_box(const char* text, int attr) {
+    curoff();
+    wind(0, 0, 0, 4, 30);
+    clearb(0, 0, 4, 30, attr);
+    box(0, attr, 0, 0, 4, 30);
+    putstr(1, 1, text);
+    putstr(2, 1, " ** Any key to continue. **");
+    getkey();
+    wind(1, 0, 0, 4, 30);
+}
+}  // namespace
+
+void error(const char* text) {
+    if (std::strlen(text) > 28) text = "Error string too long.";
+    message_box(text, s.ecolor);
+}
+
+void pause(const char* text) {
+    if (std::strlen(text) > 28) {
+        error("Pause string too long.");
+        return;
+    }
+    message_box(text, s.icolor);
+}
+
+void outprompt(const char* text) {
+    constexpr int width = 27;
+    constexpr int max_rows = 6;
+    clearb(1, 51, 6, 28, s.pcolor);
+    int len = static_cast<int>(std::strlen(text));
+    int start = 0;
+    int row = 1;
+    char line[width + 1];
+    while (start < len && row <= max_rows) {
+        int end = start + width < len ? start + width : len;
+        int next = end;
+        if (end < len) {
+            int cut = end;
+            while (cut > start && text[cut] != ' ') --cut;
+            if (cut > start) {
+                end = cut;
+                next = cut + 1;
+            }
+        }
+        std::memcpy(line, text + start, static_cast<size_t>(end - start));
+        line[end - start] = '\0';
+        putstr(row++, 51, line);
+        start = next;
+    }
+    if (row - 1 <= 5) putstr(row, 51, "F10-Accept Screen, ESC-Abort");
+}
+
+}  // namespace qv

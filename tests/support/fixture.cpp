@@ -1,0 +1,70 @@
+#include "support/fixture.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "host/host.h"
+#include "main/globals.h"
+#include "main/project.h"
+#include "main/stores.h"
+#include "screen/video.h"
+
+namespace qv::test {
+
+void reset_globals() {
+    freetasks();
+    std::memset(&p, 0, sizeof p);
+    std::memset(&d, 0, sizeof d);
+    std::memset(&s, 0, sizeof s);
+    std::memset(&sp, 0, sizeof sp);
+    std::memset(ts, 0, sizeof ts);
+    std::memset(ex, 0, sizeof ex);
+    std::memset(video, 0, sizeof video);
+    _cursor = 0;
+    hw = {0, 0, CursorShape::Underline};
+}
+
+void write_bytes(const std::string& name, std::string_view bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string file_bytes(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+void QvTest::SetUp() {
+    old_dir = std::filesystem::current_path();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qvtest.XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+    std::filesystem::copy_file(QV_SETTINGS_FILE, dir / "xxxx0001");
+    std::filesystem::current_path(dir);
+
+    reset_globals();
+    set_host_today(host_date{1990, 6, 15});
+    set_host_free_memory(64L << 20);
+    set_replace_fault(false);
+    set_terminal(&term);
+    ASSERT_EQ(startup_load(), "");
+}
+
+void QvTest::TearDown() {
+    set_terminal(nullptr);
+    set_host_today(std::nullopt);
+    set_host_free_memory(std::nullopt);
+    set_replace_fault(false);
+    freetasks();
+    std::filesystem::current_path(old_dir);
+    std::error_code ec;
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(dir, ec);
+}
+
+}  // namespace qv::test

@@ -1,0 +1,38 @@
+// The fixture of headless tests: a fresh temporary working directory holding the delivered
+// settings file, fresh globals loaded from it, and the script terminal.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "support/headless.h"
+
+namespace qv::test {
+
+// Resets every global of the program to its state before start-up.
+void reset_globals();
+
+// Writes bytes to a file of the working directory.
+void write_bytes(const std::string& name, std::string_view bytes);
+std::string file_bytes(const std::string& name);
+
+class QvTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void keys(std::initializer_list<int> codes) { term.keys(codes); }
+    void type(std::string_view text) { term.type(text); }
+
+    ScriptTerminal term;
+    std::filesystem::path dir;
+
+private:
+    std::filesystem::path old_dir;
+};
+
+}  // namespace qv::test
