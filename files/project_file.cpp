@@ -1,0 +1,192 @@
+// Saving and loading a project as the raw images of p, d and the task records.
+#include "files/project_file.h"
+
+#include <cstring>
+
+#include "host/host.h"
+#include "main/globals.h"
+#include "main/project.h"
+#include "screen/messages.h"
+
+namespace qv {
+
+namespace {
+constexpr std::size_t VERSION_LEN = sizeof version - 1;
+constexpr int MAXLEVEL = 9;
+constexpr int MAXEMP = 249;
+constexpr int MAXCAT = 5;
+constexpr int ROWS_SHOWN = 17;
+
+template <typename T> std::string_view image(const T& record) {
+    return std::string_view(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+// Copies a block from a file image the way a short read fills a record: what is there.
+// True when the whole block was there.
+bool read_block(const std::string& bytes, std::size_t at, void* record, std::size_t size) {
+    std::size_t have = bytes.size() > at ? bytes.size() - at : 0;
+    std::memcpy(record, bytes.data() + (have ? at : 0), have < size ? have : size);
+    return have >= size;
+}
+
+// The task records of slots 0 to p.ntasks. A spare record lost to "Out of memory." is written
+// as an empty one; a missing task fails the file.
+bool task_image(std::string& bytes) {
+    static const task empty{};
+    for (int i = 0; i <= p.ntasks; ++i) {
+        if (t[i])
+            bytes.append(image(*t[i]));
+        else if (i == p.ntasks)
+            bytes.append(image(empty));
+        else
+            return false;
+    }
+    return true;
+}
+
+bool shows_task(int n) {
+    return n >= 0 && n < p.ntasks;
+}
+
+bool gantt_scale(int scale) {
+    return scale == 7 || scale == 30 || scale == 90;
+}
+
+bool rows_valid() {
+    for (int r = 0; r < ROWS_SHOWN; ++r) {
+        int n = d.row[r];
+        if (n != -1 && !shows_task(n)) return false;
+    }
+    return true;
+}
+
+bool window_valid() {
+    bool whole = d.wtop == 0 && d.wbot == 16;
+    bool upper = d.wtop == 0 && d.wbot == 7;
+    bool lower = d.wtop == 9 && d.wbot == 16;
+    return (whole || upper || lower) && d.crow >= d.wtop && d.crow <= d.wbot &&
+           shows_task(d.row[d.crow]);
+}
+
+// An unsplit window of the tasks visible at the view level, from task 0, cursor on top.
+void refill_view() {
+    d.wtop = 0;
+    d.wbot = 16;
+    d.crow = 0;
+    int r = 0;
+    for (int i = 0; i < p.ntasks && r < ROWS_SHOWN; ++i)
+        if (i == 0 || t[i]->level <= d.view) d.row[r++] = static_cast<int16_t>(i);
+    while (r < ROWS_SHOWN)
+        d.row[r++] = -1;
+}
+
+void repair_view() {
+    if (!rows_valid() || !window_valid()) refill_view();
+    int f1 = d.flag1, f2 = d.flag2;
+    if ((f1 != -1 && !shows_task(f1)) || (f2 != -1 && !shows_task(f2))) d.flag1 = d.flag2 = -1;
+    if (!gantt_scale(d.gscale)) {
+        d.gscale = 7;
+        d.gend = static_cast<int16_t>(d.gstart + 8 * 7);
+    }
+    // Shifting moves by gdays, so it must be the one that belongs to the scale.
+    double gdays = d.gscale / 5.0;
+    if (!(+d.gdays == gdays)) d.gdays = gdays;
+}
+
+// Reads the task records into freshly allocated slots 0 to n (the last one the spare).
+// Returns false after reporting why.
+bool read_tasks(const std::string& bytes, int n) {
+    for (int i = 0; i <= n; ++i) {
+        t[i] = newtask();
+        if (!t[i]) {
+            freetasks();
+            error("Insufficient memory.");
+            return false;
+        }
+    }
+    if (bytes.size() < static_cast<std::size_t>(n) * sizeof(task)) {
+        freetasks();
+        error("File read error.");
+        return false;
+    }
+    for (int i = 0; i < n; ++i)
+        std::memcpy(t[i], bytes.data() + i * sizeof(task), sizeof(task));
+    return true;
+}
+
+// A failure after the header was read: p keeps what it read, but no project is open.
+void no_project(const char* message) {
+    p.ntasks = 0;
+    if (message) error(message);
+}
+} // namespace
+
+std::string project_name(std::string_view typed) {
+    std::string name(typed.substr(0, typed.find('\0')));
+    while (!name.empty() && (name.back() == ' ' || name.back() == BLANK_MARK))
+        name.pop_back();
+    return name;
+}
+
+int save_project() {
+    if (p.ntasks <= 0) return 1;
+    // A save under an empty name could never be recalled: an empty name only discards.
+    std::string base = project_name(text_of(p.fname));
+    if (base.empty()) return 1;
+
+    std::string head(version, VERSION_LEN);
+    head.append(image(p));
+    bool ok = replace_file(base + ".ppp", head);
+    ok = replace_file(base + ".ddd", image(d)) && ok;
+    std::string tasks;
+    ok = task_image(tasks) && replace_file(base + ".ttt", tasks) && ok;
+    return ok ? 0 : 1;
+}
+
+void load_new(std::string_view name) {
+    freetasks();
+    set_text(p.fname, " ");
+    std::string base = project_name(name);
+    if (base.empty()) return;
+
+    std::string bytes;
+    if (!read_file(base + ".ppp", bytes)) return;
+    if (bytes.compare(0, VERSION_LEN, version) != 0) {
+        error("Invalid Version.");
+        return;
+    }
+    if (!read_block(bytes, VERSION_LEN, &p, sizeof p)) return no_project("File read error.");
+    int n = p.ntasks;
+    if (n < 1 || n > MAXTASKS) return no_project("File read error.");
+
+    if (!read_file(base + ".ddd", bytes)) return no_project(nullptr);
+    if (!read_block(bytes, 0, &d, sizeof d)) return no_project("File read error.");
+
+    if (!read_file(base + ".ttt", bytes)) return no_project(nullptr);
+    p.ntasks = 0;
+    if (!read_tasks(bytes, n)) return;
+    p.ntasks = static_cast<int16_t>(n);
+    for (int i = 0; i < n; ++i)
+        repair_task(i);
+    repair_view();
+}
+
+void repair_task(int i) {
+    task& k = *t[i];
+    if (i == 0)
+        k.level = 0;
+    else if (k.level < 1)
+        k.level = 1;
+    else if (k.level > MAXLEVEL)
+        k.level = MAXLEVEL;
+    for (linkslot& l : k.dep) {
+        int pred = l.pred;
+        if (pred != -1 && !shows_task(pred)) l.pred = -1;
+    }
+    for (resslot& r : k.res)
+        if (r.emp > MAXEMP) r.emp = 0;
+    if (k.bcat > MAXCAT) k.bcat = 0;
+    if (k.mcat > MAXCAT) k.mcat = 0;
+}
+
+} // namespace qv

@@ -1,0 +1,27 @@
+// The three files of a project (".ppp" version and header, ".ddd" view state, ".ttt" tasks):
+// writing the project in memory and loading another in its place.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// A typed project name without what pads its field (trailing spaces and blank marks) and
+// without anything behind a terminator: the name the files carry.
+std::string project_name(std::string_view typed);
+
+// Writes the project in memory under p.fname; 0 when all three files were written, else 1
+// (also when there is no project or no name). Changes nothing in memory.
+int save_project();
+
+// Discards the project in memory, then loads the named one; an empty name only discards.
+// Success shows as p.ntasks above 0. Damage inside a file is reported here; a missing file is
+// left to the caller.
+void load_new(std::string_view name);
+
+// Brings what a file says of task i into the table's bounds (p.ntasks tasks): its level, link
+// targets, employees and categories are never used as indices unchecked.
+void repair_task(int i);
+
+} // namespace qv

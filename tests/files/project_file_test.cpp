@@ -1,0 +1,335 @@
+// The project files: sizes, the round trip, refused and damaged files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+#include "files/project_file.h"
+#include "host/host.h"
+#include "main/globals.h"
+#include "main/project.h"
+#include "screen/keys.h"
+#include "support/fixture.h"
+
+namespace qv {
+namespace {
+
+using test::file_bytes;
+using test::write_bytes;
+
+constexpr std::size_t HEAD = 16; // the version text in front of the header
+constexpr std::size_t REC = sizeof(task);
+
+// A project "demo" of n tasks (n - 1 below the root), every record filled with a byte pattern
+// so that a lost or shifted byte shows, its indices inside the table.
+void build(int n) {
+    freetasks();
+    for (int i = 0; i <= n; ++i)
+        t[i] = newtask();
+    initproj();
+    for (int i = 1; i < n; ++i) {
+        task& k = *t[i];
+        std::memset(&k, 0x40 + i, sizeof k);
+        k.level = static_cast<uint8_t>(i % 2 ? 1 : 2);
+        for (linkslot& l : k.dep)
+            l = {static_cast<int16_t>(i - 1), static_cast<int16_t>(i - 1), 9, 100};
+        for (resslot& r : k.res)
+            r.emp = static_cast<uint8_t>(i);
+        k.bcat = k.mcat = static_cast<uint8_t>(i % 6);
+    }
+    p.ntasks = static_cast<int16_t>(n);
+    p.nextchrg = static_cast<int16_t>(n);
+    p.changed = 0;
+    p.maxtasks = 1200;
+    set_text(p.fname, "demo");
+    set_text(p.manager, "R. Kowalski");
+    for (int r = 0; r < 17; ++r)
+        d.row[r] = static_cast<int16_t>(r < n ? r : -1);
+    d.crow = static_cast<uint8_t>(n - 1);
+    d.flag1 = 1;
+    d.flag2 = static_cast<int16_t>(n - 1);
+    d.gstart = -16;
+    d.gscale = 30;
+    d.gend = 224;
+    d.gdays = 6.0;
+}
+
+// Overwrites bytes of a saved file.
+template <typename T> void patch(const std::string& name, std::size_t at, T value) {
+    std::string bytes = file_bytes(name);
+    ASSERT_LE(at + sizeof value, bytes.size());
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+    write_bytes(name, bytes);
+}
+
+std::size_t task_at(int i, std::size_t field) {
+    return i * REC + field;
+}
+
+class ProjectFile : public test::QvTest {
+  protected:
+    void SetUp() override {
+        QvTest::SetUp();
+        build(4);
+        ASSERT_EQ(save_project(), 0);
+    }
+    // Loads "demo" from a fresh state; an error message, if any, is answered with a key.
+    void reload(bool expect_message) {
+        freetasks();
+        std::memset(&p, 0, sizeof p);
+        std::memset(&d, 0, sizeof d);
+        if (expect_message) keys({K_ENTER});
+        load_new("demo                ");
+        EXPECT_TRUE(term.script.empty()) << "the message was not shown";
+        term.script.clear();
+    }
+    std::string message() const { return term.text(1, 1, 28); }
+};
+
+TEST_F(ProjectFile, SizesOfTheThreeFiles) {
+    EXPECT_EQ(file_bytes("demo.ppp").size(), 74u);
+    EXPECT_EQ(file_bytes("demo.ppp").substr(0, 16), "Quorvanteria 1.0");
+    EXPECT_EQ(file_bytes("demo.ddd").size(), 58u);
+    EXPECT_EQ(file_bytes("demo.ttt").size(), 5 * REC) << "four tasks and the spare";
+    build(3);
+    ASSERT_EQ(save_project(), 0);
+    EXPECT_EQ(file_bytes("demo.ttt").size(), 1108u);
+}
+
+TEST_F(ProjectFile, SaveAndLoadGiveBackEveryByte) {
+    projhdr saved_p = p;
+    viewstate saved_d = d;
+    task saved_t[4];
+    for (int i = 0; i < 4; ++i)
+        saved_t[i] = *t[i];
+
+    reload(false);
+    ASSERT_EQ(+p.ntasks, 4);
+    EXPECT_EQ(std::memcmp(&p, &saved_p, sizeof p), 0);
+    EXPECT_EQ(std::memcmp(&d, &saved_d, sizeof d), 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(std::memcmp(t[i], &saved_t[i], REC), 0) << "task " << i;
+    ASSERT_NE(t[4], nullptr) << "a fresh spare record";
+    EXPECT_EQ(t[4]->level, 0);
+    EXPECT_EQ(t[5], nullptr);
+}
+
+TEST_F(ProjectFile, TaskFileWithoutTheSpareLoads) {
+    build(3);
+    ASSERT_EQ(save_project(), 0);
+    write_bytes("demo.ttt", file_bytes("demo.ttt").substr(0, 831));
+    reload(false);
+    EXPECT_EQ(+p.ntasks, 3);
+}
+
+TEST_F(ProjectFile, OtherVersionsAreRefused) {
+    std::string good = file_bytes("demo.ppp");
+    for (const char* head : {"Quorvanteria 1.1", "quorvanteria 1.0", "Quorvanteria\n1.0", ""}) {
+        std::string bytes = good;
+        bytes.replace(0, 16, head);
+        write_bytes("demo.ppp", bytes);
+        reload(true);
+        EXPECT_EQ(message(), "Invalid Version.            ") << head;
+        EXPECT_EQ(+p.ntasks, 0) << head;
+        EXPECT_EQ(text_of(p.fname), " ");
+    }
+}
+
+TEST_F(ProjectFile, ShortFilesAreReadErrors) {
+    struct Case {
+        const char* file;
+        std::size_t size;
+    } cases[] = {{"demo.ppp", 73}, {"demo.ppp", 20},          {"demo.ddd", 57},
+                 {"demo.ddd", 0},  {"demo.ttt", 4 * REC - 1}, {"demo.ttt", 0}};
+    for (const Case& c : cases) {
+        std::string good = file_bytes(c.file);
+        write_bytes(c.file, good.substr(0, c.size));
+        reload(true);
+        EXPECT_EQ(message(), "File read error.            ") << c.file << " " << c.size;
+        EXPECT_EQ(+p.ntasks, 0) << c.file << " " << c.size;
+        EXPECT_EQ(t[0], nullptr) << "no record left allocated";
+        write_bytes(c.file, good);
+    }
+}
+
+TEST_F(ProjectFile, MissingFilesLeaveNoProjectSilently) {
+    for (const char* ext : {".ppp", ".ddd", ".ttt"}) {
+        std::string name = std::string("demo") + ext;
+        std::string good = file_bytes(name);
+        std::filesystem::remove(name);
+        reload(false);
+        EXPECT_EQ(+p.ntasks, 0) << ext;
+        if (std::string(ext) != ".ppp") {
+            EXPECT_EQ(+p.nextchrg, 4) << "the new header stays in p";
+            EXPECT_EQ(text_of(p.fname), "demo");
+        }
+        write_bytes(name, good);
+    }
+}
+
+TEST_F(ProjectFile, EmptyNameOnlyDiscards) {
+    auto before = std::filesystem::last_write_time("demo.ppp");
+    load_new("");
+    EXPECT_EQ(+p.ntasks, 0);
+    EXPECT_EQ(text_of(p.fname), " ");
+    EXPECT_EQ(t[0], nullptr);
+    load_new("     ");
+    EXPECT_EQ(+p.ntasks, 0);
+    EXPECT_EQ(std::filesystem::last_write_time("demo.ppp"), before);
+}
+
+TEST_F(ProjectFile, SaveWithoutProjectOrNameWritesNothing) {
+    std::filesystem::remove("demo.ppp");
+    std::filesystem::remove("demo.ddd");
+    std::filesystem::remove("demo.ttt");
+    set_text(p.fname, "   ");
+    EXPECT_EQ(save_project(), 1) << "a nameless save could never be recalled";
+    set_text(p.fname, "demo");
+    freetasks();
+    EXPECT_EQ(save_project(), 1);
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator("."))
+        files += e.path().filename() != "xxxx0001";
+    EXPECT_EQ(files, 0);
+}
+
+TEST_F(ProjectFile, FailedSaveKeepsTheOldFiles) {
+    std::string old_ttt = file_bytes("demo.ttt");
+    build(6);
+    set_replace_fault(true);
+    EXPECT_EQ(save_project(), 1);
+    set_replace_fault(false);
+    EXPECT_EQ(file_bytes("demo.ttt"), old_ttt);
+}
+
+TEST_F(ProjectFile, MissingSpareIsWrittenEmpty) {
+    delete t[4];
+    t[4] = nullptr;
+    ASSERT_EQ(save_project(), 0);
+    EXPECT_EQ(file_bytes("demo.ttt").size(), 5 * REC);
+    EXPECT_EQ(file_bytes("demo.ttt").substr(4 * REC), std::string(REC, '\0'));
+}
+
+TEST_F(ProjectFile, NameIsCutAtItsPadding) {
+    EXPECT_EQ(project_name("demo                "), "demo");
+    EXPECT_EQ(project_name("my plan  \xb0\xb0"), "my plan");
+    EXPECT_EQ(project_name(std::string_view("dir/x\0junk", 10)), "dir/x");
+    EXPECT_EQ(project_name("  \xb0"), "");
+}
+
+TEST_F(ProjectFile, TaskCountsOutsideTheTableAreRefused) {
+    for (int16_t n : {int16_t(-1), int16_t(0), int16_t(1500), int16_t(32767)}) {
+        patch("demo.ppp", HEAD + offsetof(projhdr, ntasks), n);
+        reload(true);
+        EXPECT_EQ(message(), "File read error.            ") << n;
+        EXPECT_EQ(+p.ntasks, 0) << n;
+        EXPECT_EQ(t[0], nullptr) << n;
+    }
+}
+
+TEST_F(ProjectFile, DamagedTasksAreRepaired) {
+    patch("demo.ttt", task_at(0, offsetof(task, level)), uint8_t(3));
+    patch("demo.ttt", task_at(1, offsetof(task, level)), uint8_t(0));
+    patch("demo.ttt", task_at(2, offsetof(task, level)), uint8_t(12));
+    patch("demo.ttt", task_at(1, offsetof(task, dep) + offsetof(linkslot, pred)), int16_t(4));
+    patch("demo.ttt", task_at(2, offsetof(task, dep) + 6 + offsetof(linkslot, pred)), int16_t(-7));
+    patch("demo.ttt", task_at(3, offsetof(task, dep) + 42 + offsetof(linkslot, pred)), int16_t(2));
+    patch("demo.ttt", task_at(3, offsetof(task, res) + 13 * 4), uint8_t(250));
+    patch("demo.ttt", task_at(2, offsetof(task, bcat)), uint8_t(6));
+    patch("demo.ttt", task_at(3, offsetof(task, mcat)), uint8_t(200));
+    reload(false);
+    ASSERT_EQ(+p.ntasks, 4);
+    EXPECT_EQ(t[0]->level, 0);
+    EXPECT_EQ(t[1]->level, 1);
+    EXPECT_EQ(t[2]->level, 9);
+    EXPECT_EQ(t[3]->level, 1) << "a sound level is kept";
+    EXPECT_EQ(+t[1]->dep[0].pred, -1);
+    EXPECT_EQ(+t[1]->dep[0].predchrg, 0) << "the charge number names the link";
+    EXPECT_EQ(+t[2]->dep[1].pred, -1);
+    EXPECT_EQ(+t[3]->dep[7].pred, 2) << "a sound link is kept";
+    EXPECT_EQ(t[3]->res[4].emp, 0);
+    EXPECT_EQ(t[3]->res[3].emp, 3);
+    EXPECT_EQ(t[2]->bcat, 0);
+    EXPECT_EQ(t[3]->mcat, 0);
+    EXPECT_EQ(t[3]->bcat, 3);
+}
+
+TEST_F(ProjectFile, DamagedViewIsRefilledFromTaskZero) {
+    struct Case {
+        const char* what;
+        std::size_t at;
+        int16_t value;
+        bool byte;
+    } cases[] = {
+        {"row past the table", offsetof(viewstate, row) + 2 * 2, 4, false},
+        {"negative row", offsetof(viewstate, row) + 2 * 16, -3, false},
+        {"cursor past the window", offsetof(viewstate, crow), 17, true},
+        {"cursor on an empty row", offsetof(viewstate, crow), 5, true},
+        {"window top", offsetof(viewstate, wtop), 3, true},
+        {"window bottom", offsetof(viewstate, wbot), 200, true},
+    };
+    std::string good = file_bytes("demo.ddd");
+    for (const Case& c : cases) {
+        if (c.byte)
+            patch("demo.ddd", c.at, static_cast<uint8_t>(c.value));
+        else
+            patch("demo.ddd", c.at, c.value);
+        reload(false);
+        ASSERT_EQ(+p.ntasks, 4) << c.what;
+        for (int r = 0; r < 17; ++r)
+            EXPECT_EQ(+d.row[r], r < 4 ? r : -1) << c.what << " row " << r;
+        EXPECT_EQ(d.crow, 0) << c.what;
+        EXPECT_EQ(d.wtop, 0) << c.what;
+        EXPECT_EQ(d.wbot, 16) << c.what;
+        EXPECT_EQ(+d.gscale, 30) << "the Gantt window is not part of it";
+        write_bytes("demo.ddd", good);
+    }
+}
+
+TEST_F(ProjectFile, RefilledViewKeepsTheViewLevel) {
+    patch("demo.ddd", offsetof(viewstate, view), uint8_t(1));
+    patch("demo.ddd", offsetof(viewstate, crow), uint8_t(9));
+    reload(false);
+    EXPECT_EQ(d.view, 1);
+    int16_t expect[] = {0, 1, 3, -1};
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(+d.row[r], expect[r]) << r;
+}
+
+TEST_F(ProjectFile, SplitWindowsLoadAsSaved) {
+    build(4);
+    d.wtop = 9;
+    d.wbot = 16;
+    d.row[9] = 2;
+    d.row[10] = 3;
+    d.crow = 10;
+    ASSERT_EQ(save_project(), 0);
+    reload(false);
+    EXPECT_EQ(d.wtop, 9);
+    EXPECT_EQ(d.crow, 10);
+    EXPECT_EQ(+d.row[9], 2);
+}
+
+TEST_F(ProjectFile, DamagedFlagsAndGanttAreReset) {
+    patch("demo.ddd", offsetof(viewstate, flag2), int16_t(900));
+    patch("demo.ddd", offsetof(viewstate, gscale), int16_t(45));
+    reload(false);
+    EXPECT_EQ(+d.flag1, -1);
+    EXPECT_EQ(+d.flag2, -1);
+    EXPECT_EQ(+d.gscale, 7);
+    EXPECT_EQ(+d.gdays, 1.4);
+    EXPECT_EQ(+d.gstart, -16);
+    EXPECT_EQ(+d.gend, 40);
+
+    ASSERT_EQ(save_project(), 0);
+    patch("demo.ddd", offsetof(viewstate, gdays), std::numeric_limits<double>::quiet_NaN());
+    reload(false);
+    EXPECT_EQ(+d.gdays, 1.4) << "days per column follow the scale";
+    EXPECT_EQ(+d.gend, 40);
+}
+
+} // namespace
+} // namespace qv
