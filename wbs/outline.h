@@ -1,0 +1,34 @@
+// The outline read out of the task table's order and levels: parents, leaves, the tasks
+// visible at the view level, WBS numbers, the category vocabulary and link resolution.
+#pragma once
+
+#include <string_view>
+
+namespace qv {
+
+// 1 when task i has no children, else 0.
+int isnode(int i);
+// The nearest earlier task with a lower level; -1 for task 0.
+int findparent(int i);
+// The next (previous) task whose level is at most d.view; -1 when there is none.
+int nexttask(int i);
+int prevtask(int i);
+
+// The WBS text of a task at level that follows, in table order, a task whose text is prevtext.
+void nextwbs(char (&text)[21], int level, const char (&prevtext)[21]);
+// Recomputes the WBS text of every task after task i.
+void renumber(int i);
+
+// The class of a category: 1 "system", 2 fixed top-level, 3 "software", 4 software phase,
+// 0 anything else.
+int testcat(std::string_view category);
+// The report index 0-13 of a fixed category, or -1.
+int find_cat(std::string_view category);
+
+// The current sequential number of the predecessor named by link slot `slot` of task i, or -1.
+int findpred(int i, int slot);
+
+// Lets the user choose the level of a new task after task i; returns the key that ended it.
+int getlevel(int& level, int i);
+
+}  // namespace qv
