@@ -63,11 +63,14 @@ bool delete_file(const std::string& name) { return ::unlink(name.c_str()) == 0; 
 
 std::vector<std::string> find_files(const std::string& pattern) {
     std::vector<std::string> names;
-    DIR* dir = ::opendir(".");
+    std::size_t slash = pattern.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
+    std::string match = pattern.substr(folder.size());
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return names;
     while (dirent* e = ::readdir(dir)) {
-        if (::fnmatch(pattern.c_str(), e->d_name, FNM_PERIOD) != 0) continue;
-        if (file_exists(e->d_name)) names.emplace_back(e->d_name);
+        if (::fnmatch(match.c_str(), e->d_name, FNM_PERIOD) != 0) continue;
+        if (file_exists(folder + e->d_name)) names.emplace_back(e->d_name);
     }
     ::closedir(dir);
     return names;

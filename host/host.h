@@ -28,8 +28,8 @@ void set_host_free_memory(std::optional<long> fixed);
 bool file_exists(const std::string& name);
 bool delete_file(const std::string& name);
 
-// Names of the files in the working directory matching a wildcard pattern ("*.ppp"),
-// in directory order.
+// Names of the files matching a wildcard pattern ("*.ppp", "old/*.ppp"), in directory order;
+// the folder is the pattern's part up to its last "/", else the working directory.
 std::vector<std::string> find_files(const std::string& pattern);
 
 // Reads a whole file; false when it cannot be opened.
