@@ -1,0 +1,31 @@
+// The field editors every typed value goes through, field navigation and small text utilities.
+#pragma once
+
+#include <cstddef>
+
+namespace qv {
+
+// Each editor edits one field in place at (row, col) and returns the key that ended the edit.
+// dest holds at least width + 1 bytes and may be the same buffer as src; widths run up to 80.
+// A refused entry reopens the field on the initial text, silently.
+int inpstr(char* dest, const char* src, int row, int col, int width, int attr);
+int inpnum(char* dest, const char* src, int row, int col, int width, int attr, double min, double max, const char* format);
+int inpdays(char* dest, const char* src, int row, int col, int width, int attr, double min, double max, const char* format);
+int inphours(char* dest, const char* src, int row, int col, int width, int attr, double min, double max, const char* format);
+int inpdate(char* dest, const char* src, int row, int col, int attr);   // dest at least 9 bytes
+int inpyn(char* dest, const char* src, int row, int col, int attr);     // dest at least 2 bytes
+
+// Moves *field (0 to last) for the key that ended an edit; 1 when the key ends the form.
+int nextfield(int* field, int key, int last);
+
+// Stores an edited field into a record field of dstsize bytes: cut at the first blank mark,
+// trailing spaces removed, always terminated.
+void fieldcpy(char* dst, std::size_t dstsize, const char* src);
+template <std::size_t N> void fieldcpy(char (&dst)[N], const char* src) { fieldcpy(dst, N, src); }
+
+void shorten(const char* src, char* dst);   // dst at least 11 bytes
+// dst at least strlen(src) + strlen(src) / 3 + 1 bytes (16 hold any 32-bit amount).
+void dollars(const char* src, char* dst);
+void clear_string(char* buf);               // buf at least 80 bytes
+
+}  // namespace qv
