@@ -52,7 +52,10 @@ void ntod(char* text, int n) {
         while (day > year_days(year)) day -= year_days(year++);
         while (day > days_in(month, year)) day -= days_in(month++, year);
     }
-    std::snprintf(text, 9, "%02d/%02d/%02d", month % 100, day % 100, year % 100);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", month, day, year % 100);
+    std::memcpy(text, buf, 9);
+    text[8] = '\0';
 }
 
 int sdton(const char* text) {
