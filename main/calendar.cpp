@@ -53,7 +53,7 @@ void ntod(char* text, int n) {
         while (day > days_in(month, year)) day -= days_in(month++, year);
     }
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", month, day, year % 100);
+    std::snprintf(buf, sizeof buf, "%02u/%02u/%02u", unsigned(month) % 100, unsigned(day) % 100, unsigned(year) % 100);
     std::memcpy(text, buf, 9);
     text[8] = '\0';
 }
