@@ -1,0 +1,125 @@
+// The bar menu and the tree walkers: the words on rows 0 and 1, the highlighted word's
+// description on row 2, and the walker's place in its tree kept between calls.
+#include "menu/menu.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "main/globals.h"
+#include "screen/keys.h"
+#include "screen/video.h"
+
+namespace qv {
+
+namespace {
+
+struct place {
+    int row, col;
+};
+
+// Where each word goes: after the previous one with two columns between, or at the start of
+// row 1 when it would run past column 79.
+void lay_out(int count, const char* const words[], place at[]) {
+    at[0] = {0, 0};
+    for (int i = 1; i < count; ++i) {
+        int col = at[i - 1].col + static_cast<int>(std::strlen(words[i - 1])) + 2;
+        int len = static_cast<int>(std::strlen(words[i]));
+        at[i] = col + len > 79 ? place{1, 0} : place{at[i - 1].row, col};
+    }
+}
+
+int upper(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
+
+// The item a letter chooses: the last whose word starts with it in either case.
+std::optional<int> by_letter(int key, int count, const char* const words[]) {
+    std::optional<int> found;
+    for (int i = 0; i < count; ++i) {
+        int first = static_cast<unsigned char>(words[i][0]);
+        if (first == key || first == upper(key)) found = i;
+    }
+    return found;
+}
+
+struct walker {
+    int current;    // item number where the menu on screen starts
+    int highlight;  // highlighted item within it
+};
+
+walker planning_walker = {0, 0};
+walker main_walker = {0, 0};
+
+int walk(walker& w, int reset, const char* const words[], const char* const descriptions[], const int counts[],
+         const int codes[]) {
+    if (reset == 1) w = {0, 0};
+    int r = 0;
+    while (r >= 0 && r < FIRSTCODE) {
+        int choice = menu(&w.highlight, counts[w.current], words + w.current, descriptions + w.current);
+        if (choice >= 0) {
+            r = codes[w.current + choice];
+            if (r < FIRSTCODE) w = {r, 0};
+        } else if (choice == K_F2) {
+            w = {0, 0};
+            r = 0;
+        } else {
+            r = choice;
+        }
+    }
+    return r;
+}
+
+}  // namespace
+
+int menu(int* highlight, int count, const char* const words[], const char* const descriptions[]) {
+    count = std::min(count, MAXITEMS);
+    place at[MAXITEMS];
+    lay_out(count, words, at);
+    movecur(0, 0);
+    fillrow(' ', s.scolor, 3 * 80);
+    for (int i = 0; i < count; ++i) putstr(at[i].row, at[i].col, words[i]);
+
+    int current = *highlight >= 0 && *highlight < count ? *highlight : 0;
+    int next = 0;
+    std::optional<int> result;
+    while (!result) {
+        putstra(at[current].row, at[current].col, words[current], revattr(s.scolor));
+        movecur(2, 0);
+        fillrow(' ', s.scolor, 80);
+        putstr(2, 0, descriptions[current]);
+
+        int key = getkey();
+        if (key == K_ENTER) {
+            result = current;
+        } else if (key == K_ESC) {
+            result = count - 1;
+        } else if (key == K_SPACE || key == K_RIGHT) {
+            next = current + 1;
+        } else if (key == K_LEFT) {
+            next = current - 1;
+        } else if (key == K_F2) {
+            result = K_F2;
+        } else {
+            result = by_letter(key, count, words);
+            if (key < 0) result = key;
+        }
+        if (next >= count) next = 0;
+        if (next < 0) next = count - 1;
+
+        putstra(at[current].row, at[current].col, words[current], s.scolor);
+        current = next;
+    }
+    *highlight = current;
+    return *result;
+}
+
+int getchoice(int reset, const char* const words[], const char* const descriptions[], const int counts[],
+              const int codes[]) {
+    return walk(planning_walker, reset, words, descriptions, counts, codes);
+}
+
+int maingetchoice(int reset, const char* const words[], const char* const descriptions[], const int counts[],
+                  const int codes[]) {
+    return walk(main_walker, reset, words, descriptions, counts, codes);
+}
+
+}  // namespace qv

@@ -1,0 +1,22 @@
+// The bar menu in the top three rows and the walkers of the two menu trees.
+#pragma once
+
+namespace qv {
+
+// A menu item below this code starts a submenu at that item number; from it on, a command.
+constexpr int FIRSTCODE = 1000;
+constexpr int MAXITEMS = 20;  // items of one menu
+
+// Shows one menu of count items; returns the chosen item (0 to count - 1) or a negative key.
+// *highlight names the item highlighted first and receives the next position.
+int menu(int* highlight, int count, const char* const words[], const char* const descriptions[]);
+
+// Walk a tree of four parallel tables from where the previous call ended (reset 1: from the top
+// menu); return a command code or an extended key the tree does not use. getchoice serves the
+// planning screens, maingetchoice the main menu; each keeps its own place.
+int getchoice(int reset, const char* const words[], const char* const descriptions[], const int counts[],
+              const int codes[]);
+int maingetchoice(int reset, const char* const words[], const char* const descriptions[], const int counts[],
+                  const int codes[]);
+
+}  // namespace qv
