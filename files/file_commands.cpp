@@ -1,0 +1,173 @@
+// The dialogs of Save, Recall, Directory and Purge, and the save offer.
+#include "files/file_commands.h"
+
+#include <cstring>
+#include <string>
+
+#include "files/project_file.h"
+#include "forms/editors.h"
+#include "host/host.h"
+#include "main/globals.h"
+#include "screen/keys.h"
+#include "screen/messages.h"
+#include "screen/video.h"
+
+namespace qv {
+
+namespace {
+constexpr int NAMEWIDTH = 20; // the capacity of p.fname
+constexpr int TEXTWIDTH = 21; // a name to recall, a folder to list
+
+struct area {
+    int row, col, height, width;
+};
+constexpr area DIALOG = {13, 25, 5, 30};
+constexpr area LISTING = {10, 5, 10, 70};
+
+void open_window(const area& a) {
+    wind(0, a.row, a.col, a.height, a.width);
+    clearb(a.row, a.col, a.height, a.width, s.icolor);
+    box(1, s.icolor, a.row, a.col, a.height, a.width);
+}
+
+void close_window(const area& a) {
+    wind(1, a.row, a.col, a.height, a.width);
+}
+
+bool leaves(int key) {
+    return key == K_F2 || key == K_ESC;
+}
+
+// Edits the project's name in place; the typed name stays even when the edit is left with Esc.
+// A bounded copy, since a name read from a file may lack its terminator.
+int edit_fname() {
+    char name[NAMEWIDTH + 1];
+    set_text(name, text_of(p.fname));
+    int key = inpstr(name, name, 15, 27, NAMEWIDTH, s.icolor);
+    std::memcpy(p.fname, name, sizeof name);
+    return key;
+}
+
+// A y/n answer at row 16, column 50 with "n" as the default; true unless it is "n".
+bool agrees(const char* question) {
+    putstr(16, 27, question);
+    char answer[2];
+    inpyn(answer, "n", 16, 50, s.icolor);
+    return answer[0] != 'n';
+}
+
+bool project_file_exists() {
+    return file_exists(project_name(text_of(p.fname)) + ".ppp");
+}
+
+// Writes the files with changed cleared, as they are stored. A failed save keeps the flag it
+// had, so unsaved work is offered for saving again.
+void write_project() {
+    int16_t was = p.changed;
+    p.changed = 0;
+    if (save_project() != 0) {
+        p.changed = was;
+        error("File saving error.");
+    }
+}
+
+// The folder typed for the listing ends at its first blank.
+std::string listing_pattern(const char* typed) {
+    std::string folder(typed);
+    std::size_t end = folder.find_first_of(std::string(" ") + BLANK_MARK);
+    return folder.substr(0, end) + "*.ppp";
+}
+
+void list_projects(const std::string& pattern) {
+    constexpr int first_col = 7, step = 14, last_col = 62, first_row = 11, last_row = 18;
+    int row = first_row, col = first_col;
+    for (const std::string& file : find_files(pattern)) {
+        if (row > last_row) break;
+        std::string name = file.substr(0, file.find('.'));
+        putstr(row, col, name.c_str());
+        col += step;
+        if (col > last_col) {
+            col = first_col;
+            ++row;
+        }
+    }
+}
+} // namespace
+
+void save() {
+    open_window(DIALOG);
+    putstr(14, 27, "Enter the project name.");
+    for (;;) {
+        if (leaves(edit_fname())) break;
+        if (project_file_exists() && !agrees("Overwrite file? (y/n):")) continue;
+        write_project();
+        break;
+    }
+    close_window(DIALOG);
+}
+
+void restore() {
+    open_window(DIALOG);
+    putstr(14, 27, "Enter the project name.");
+    char name[TEXTWIDTH + 1] = "";
+    if (!leaves(inpstr(name, name, 15, 27, TEXTWIDTH, s.icolor))) {
+        putstr(16, 27, "Loading File.");
+        load_new(name);
+        if (p.ntasks == 0) error("File opening error.");
+    }
+    close_window(DIALOG);
+}
+
+void dir() {
+    open_window(DIALOG);
+    putstr(14, 27, "Enter drive and path.");
+    char folder[TEXTWIDTH + 1] = "";
+    bool listed = !leaves(inpstr(folder, folder, 15, 27, TEXTWIDTH, s.icolor));
+    close_window(DIALOG);
+    if (listed) {
+        open_window(LISTING);
+        list_projects(listing_pattern(folder));
+    }
+    pause("Listing complete");
+    if (listed) close_window(LISTING);
+}
+
+void purge() {
+    open_window(DIALOG);
+    putstr(14, 27, "Enter the project name.");
+    for (;;) {
+        if (leaves(edit_fname())) break;
+        if (project_file_exists() && !agrees("Delete file? (y/n):")) continue;
+        if (purge_project() != 0) error("File purging error.");
+        break;
+    }
+    close_window(DIALOG);
+}
+
+int purge_project() {
+    std::string base = project_name(text_of(p.fname));
+    // An empty name names no project; its "files" would be the hidden ".ppp" and so on.
+    if (base.empty()) return 1;
+    int failed = 0;
+    for (const char* ext : {".ppp", ".ddd", ".ttt"})
+        if (!delete_file(base + ext)) failed = 1;
+    return failed;
+}
+
+void check_project_status() {
+    if (p.changed == 0) return;
+    open_window(DIALOG);
+    putstr(14, 27, "Current project not saved!");
+    putstr(15, 27, "Save? (y/n): ");
+    char answer[2];
+    inpyn(answer, "y", 15, 40, s.icolor);
+    close_window(DIALOG);
+    if (answer[0] != 'y') return;
+
+    open_window(DIALOG);
+    putstr(14, 27, "Enter file name for save.");
+    if (!leaves(edit_fname())) write_project();
+    close_window(DIALOG);
+}
+
+} // namespace qv
