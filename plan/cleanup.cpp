@@ -1,0 +1,212 @@
+// The consistency check run when a planning screen is left: it repairs the outline and brings
+// the derived figures (totals, resource sums, link targets, schedule fit, risks) up to date.
+#include "plan/cleanup.h"
+
+#include <cstring>
+
+#include "main/globals.h"
+#include "main/project.h"
+#include "plan/cost_model.h"
+#include "screen/messages.h"
+#include "screen/video.h"
+#include "wbs/outline.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int PROGRESS_ABOVE = 300;
+
+// Which screens run each pass, in pass order; the text is written on row 10 + pass.
+struct pass_row {
+    const char* text;
+    bool on_screen[5];
+};
+constexpr pass_row passes[8] = {
+    {"Checking WBS hierarchy", {true, false, false, false, false}},
+    {"Checking cost data.", {true, true, false, false, false}},
+    {"Checking resource data.", {true, true, false, false, false}},
+    {"Checking dependency data.", {true, false, false, false, false}},
+    {"Checking schedule data.", {true, true, false, false, true}},
+    {"Checking risk data.", {true, true, true, true, true}},
+    {nullptr, {false, false, true, false, false}},
+    {nullptr, {true, true, true, true, true}},
+};
+
+bool progress_box = false;
+
+void show_progress(int pass) {
+    if (!progress_box || !passes[pass].text) return;
+    putstr(11 + pass, 29, passes[pass].text);
+    show_now();
+}
+
+// A spare record for slot p.ntasks; false when memory is exhausted.
+bool have_spare() {
+    if (!t[p.ntasks]) t[p.ntasks] = newtask();
+    return t[p.ntasks] != nullptr;
+}
+
+// Inserts the filler for a level gap in front of task i; false when the check must end.
+bool insert_filler(int i) {
+    if (p.ntasks >= p.maxtasks || p.ntasks >= MAXTASKS) {
+        error("Too many tasks.");
+        return false;
+    }
+    if (!have_spare()) {
+        error("Out of memory.");
+        return false;
+    }
+    const task& parent = *t[findparent(i)];
+    task* filler = t[p.ntasks];
+    cleartask(p.ntasks);
+    std::memcpy(filler->cat, parent.cat, sizeof filler->cat);
+    filler->type = parent.type;
+    filler->level = static_cast<uint8_t>(parent.level + 1);
+    filler->chrg = p.nextchrg++;
+    set_text(filler->name, "@@@@@@@@@@@@@@@@@@@@");
+    for (int k = p.ntasks; k > i; --k) t[k] = t[k - 1];
+    t[i] = filler;
+    ++p.ntasks;
+    t[p.ntasks] = newtask();
+    if (!t[p.ntasks]) {
+        error("Out of memory.");
+        return false;
+    }
+    renumber(i - 1);
+    return true;
+}
+
+bool check_levels() {
+    for (int i = 1; i < p.ntasks; ++i)
+        if (t[i]->level > t[i - 1]->level + 1 && !insert_filler(i)) return false;
+    return true;
+}
+
+void check_totals() {
+    task& root = *t[0];
+    root.cost = root.ncost = root.bcost = root.price = 0;
+    root.dcharged = root.hbilled = root.hworked = 0;
+    for (int i = 1; i < p.ntasks; ++i) {
+        const task& k = *t[i];
+        if (k.level != 1) continue;
+        root.cost += k.cost;
+        root.ncost += k.ncost;
+        root.bcost += k.bcost;
+        root.price += k.price;
+        root.dcharged += k.dcharged;
+        root.hbilled += k.hbilled;
+        root.hworked += k.hworked;
+    }
+}
+
+void check_resources() {
+    for (int i = 0; i < p.ntasks; ++i)
+        if (!isnode(i))
+            for (resslot& r : t[i]->res) r = {0, 0, 0, 0};
+    int32_t low, exp, high;
+    updateres(0, low, exp, high);
+}
+
+void check_links() {
+    for (int i = 1; i < p.ntasks; ++i)
+        for (int slot = 0; slot < 8; ++slot)
+            if (t[i]->dep[slot].predchrg != -1) t[i]->dep[slot].pred = static_cast<int16_t>(findpred(i, slot));
+}
+
+void check_schedule() {
+    task& root = *t[0];
+    root.dur = static_cast<int16_t>(optimum(root));
+    root.sdate = 0;
+    root.edate = root.dur;
+    for (int i = 1; i < p.ntasks; ++i) {
+        task& k = *t[i];
+        task& parent = *t[findparent(i)];
+        bool product = k.type == 'S';
+        if (k.dur <= 1) {
+            k.dur = static_cast<int16_t>(optimum(k));
+            k.edate = static_cast<int16_t>(k.sdate + k.dur);
+        }
+        if (k.edate > parent.edate) {
+            if (product) parent.edate = k.edate;
+            if (&parent == &root) {
+                root.edate = k.edate;
+            } else {
+                k.edate = parent.edate;
+                k.sdate = static_cast<int16_t>(k.edate - k.dur);
+            }
+        }
+        if (k.sdate < parent.sdate) {
+            if (product) {
+                parent.sdate = k.sdate;
+            } else {
+                k.sdate = parent.sdate;
+                k.edate = static_cast<int16_t>(k.sdate + k.dur);
+                if (k.edate > parent.edate) parent.edate = k.edate;
+            }
+        }
+    }
+}
+
+void check_risk() {
+    for (int i = 0; i < p.ntasks; ++i) {
+        task& k = *t[i];
+        int r = pofs(k);
+        k.srisk = static_cast<uint8_t>(r < 1 ? 1 : r > 99 ? 99 : r);
+        k.penalty = calcpen(k);
+    }
+}
+
+void check_network() {
+    for (int i = 0; i < p.ntasks; ++i) t[i]->nlof = t[i]->ncof = 1;
+    for (int i = 0; i < p.ntasks; ++i)
+        for (const linkslot& l : t[i]->dep) {
+            int pred = l.pred;
+            if (pred < 0 || pred >= p.ntasks) continue;
+            t[i]->nlof = static_cast<uint8_t>(t[i]->nlof + 12);
+            task& before = *t[pred];
+            before.ncof = static_cast<uint8_t>(before.ncof + 10 > 99 ? 99 : before.ncof + 10);
+        }
+}
+
+void summarise_risk() {
+    for (int i = 0; i < p.ntasks; ++i) {
+        task& k = *t[i];
+        if (k.ncof > 99) k.ncof = 99;
+        k.nrisk = static_cast<uint8_t>((k.ncof + k.nlof) / 2);
+        k.crisk = static_cast<uint8_t>((k.nrisk + k.trisk + k.srisk) / 3);
+    }
+}
+
+}  // namespace
+
+void cleanup(int screen) {
+    if (screen < 0 || screen > 4 || p.ntasks < 1) return;
+    progress_box = p.ntasks > PROGRESS_ABOVE;
+    if (progress_box) {
+        wind(0, 10, 20, 8, 45);
+        clearb(10, 20, 8, 45, s.pcolor);
+        box(1, s.pcolor, 10, 20, 8, 45);
+    }
+    d.flag1 = d.flag2 = -1;
+
+    using pass_fn = bool (*)();
+    static constexpr pass_fn run[8] = {
+        check_levels,
+        [] { return check_totals(), true; },
+        [] { return check_resources(), true; },
+        [] { return check_links(), true; },
+        [] { return check_schedule(), true; },
+        [] { return check_risk(), true; },
+        [] { return check_network(), true; },
+        [] { return summarise_risk(), true; },
+    };
+    for (int pass = 0; pass < 8; ++pass) {
+        if (!passes[pass].on_screen[screen]) continue;
+        show_progress(pass);
+        if (!run[pass]()) break;
+    }
+    if (progress_box) wind(1, 10, 20, 8, 45);
+}
+
+}  // namespace qv
