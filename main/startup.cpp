@@ -1,0 +1,177 @@
+// Start-up, the main loop and the end of the program.
+#include "main/startup.h"
+
+#include <cstdio>
+#include <string>
+
+#include "files/file_commands.h"
+#include "forms/editors.h"
+#include "main/calendar.h"
+#include "main/globals.h"
+#include "main/project.h"
+#include "main/stores.h"
+#include "menu/tree.h"
+#include "screen/messages.h"
+#include "screen/video.h"
+
+namespace qv {
+
+namespace {
+// The rest of the exit sequence, after the save offer: the cursor shape of the start is set
+// again and the screen cleared.
+void end_of_program() {
+    setvmode();
+    clear();
+}
+
+struct command {
+    int code;
+    bool save_offer; // the command may replace the project in memory
+    void (*handler)();
+};
+
+// Handlers that are still nullptr belong to screens not built yet; their codes run nothing.
+constexpr command commands[] = {
+    {1000, true, end_of_program}, // Quit
+    {1001, false, nullptr},       // Plan WBS: planwbs
+    {1002, false, nullptr},       // Plan Costs: plancost
+    {1003, false, nullptr},       // Plan Dependencies: plandep
+    {1004, false, nullptr},       // Plan Risk: planrisk
+    {1005, false, nullptr},       // Plan Schedule: planskd
+    {1006, false, nullptr},       // Track Timesheets: timesheets
+    {1007, false, nullptr},       // Track Expenses: expenses
+    {1008, false, nullptr},       // Timesheets Employee: employee_timesheet_report
+    {1009, false, nullptr},       // Timesheets Project: project_timesheet_report
+    {1010, false, nullptr},       // Costs-(expenses) Supplier: supplier_expenses
+    {1011, false, nullptr},       // Costs-(expenses) Project: project_expense_report
+    {1012, true, nullptr},        // Track Post: post
+    {1013, false, save},          // File Save
+    {1014, true, restore},        // File Recall
+    {1015, false, dir},           // File Directory
+    {1016, true, nullptr},        // hierarchy_report
+    {1017, true, nullptr},        // detail_report
+    {1018, true, nullptr},        // resources_dollars_report
+    {1019, true, nullptr},        // resources_hours_report
+    {1020, true, nullptr},        // resources_loading_report
+    {1021, true, nullptr},        // Report Dependencies: dep_def_report
+    {1022, false, nullptr},       // Track Report Employees: list_employee_report
+    {1023, true, nullptr},        // risk_report
+    {1024, true, nullptr},        // task_schedule_report
+    {1025, true, nullptr},        // gantt_schedule_report
+    {1026, true, nullptr},        // roi_report
+    {1027, false, nullptr},       // Track Report Suppliers: list_supplier_report
+    {1028, true, nullptr},        // asset_report
+    {1029, true, nullptr},        // income_report
+    {1031, false, nullptr},       // activate_queu
+    {1032, true, nullptr},        // print_queu
+    {1033, false, nullptr},       // deactivate_queu
+    {1034, false, nullptr},       // report_to_screen
+    {1035, false, nullptr},       // report_to_printer
+    {1036, false, nullptr},       // report_to_disk
+    {1037, false, nullptr},       // Setup organization
+    {1038, false, nullptr},       // Setup display
+    {1039, false, nullptr},       // Setup disp_version
+    {1041, false, purge},         // File Purge
+};
+
+// The settings hold the colours, so a failure to load them is shown in the monochrome ones,
+// which read well on any terminal.
+void settings_failure(const std::string& message) {
+    s.scolor = 7;
+    s.ecolor = 112;
+    clear();
+    error(message.c_str());
+}
+
+void start_box() {
+    clear();
+    curoff();
+    box(1, s.pcolor, 2, 10, 6, 60);
+    putstr(5, 28, version);
+}
+
+void date_failure(const std::function<void()>& give_back) {
+    error("DOS date not valid.");
+    clear();
+    smallcur();
+    give_back();
+    std::fputs("Use the DOS 'date' command to set\n", stdout);
+    std::fputs("your system date to today's date.\n", stdout);
+    std::fflush(stdout);
+}
+
+void no_project() {
+    p.ntasks = 0;
+    d.view = 99;
+    set_text(p.fname, " ");
+    setmaxtasks();
+}
+
+bool start_up(const std::function<void()>& give_back) {
+    std::string failure = startup_load();
+    if (!failure.empty()) {
+        settings_failure(failure);
+        give_back();
+        return false;
+    }
+    start_box();
+    if (today() == -1) {
+        date_failure(give_back);
+        return false;
+    }
+    putstra(24, 25, "***** Any Key to Continue *****", s.icolor);
+    getkey();
+    clear();
+    no_project();
+    return true;
+}
+
+int main_menu(int reset) {
+    curoff();
+    movecur(3, 0);
+    fillrow(205, s.scolor, COLS);
+    return mainmenu(reset);
+}
+
+bool confirm_exit() {
+    wind(0, 10, 20, 5, 40);
+    clearb(10, 20, 5, 40, s.icolor);
+    box(1, s.icolor, 10, 20, 5, 40);
+    putstr(12, 21, "Confirm exit? (y/n):");
+    char answer[2];
+    inpyn(answer, "n", 12, 47, s.icolor);
+    wind(1, 10, 20, 5, 40);
+    return answer[0] != 'n';
+}
+
+void main_loop() {
+    int g = main_menu(1);
+    for (;;) {
+        if (g == QUIT) {
+            dispatch(QUIT);
+            return;
+        }
+        dispatch(g);
+        clear();
+        g = main_menu(0);
+        if (g == QUIT && !confirm_exit()) g = -1;
+    }
+}
+} // namespace
+
+void dispatch(int code) {
+    for (const command& c : commands) {
+        if (c.code != code) continue;
+        if (c.save_offer) check_project_status();
+        if (c.handler) c.handler();
+        return;
+    }
+}
+
+int quorvanteria(const std::function<void()>& give_back) {
+    if (!start_up(give_back)) return 1;
+    main_loop();
+    return 0;
+}
+
+} // namespace qv
