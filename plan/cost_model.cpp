@@ -1,0 +1,216 @@
+// The cost model. Estimates are summed over all five resource slots of a task; the roll-ups
+// walk the outline from a task down to its leaves.
+#include "plan/cost_model.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "forms/editors.h"
+#include "main/globals.h"
+#include "screen/video.h"
+#include "wbs/outline.h"
+
+namespace qv {
+
+namespace {
+// Area of the standard normal curve between 0 and z/10 standard deviations, in percent.
+constexpr int N[23] = {0, 4, 8, 12, 16, 19, 23, 26, 29, 32, 34, 36, 38, 40, 42, 43, 45, 46, 46, 47, 47, 48, 49};
+
+struct estimates {
+    int64_t low = 0, exp = 0, high = 0;
+    int64_t pert() const { return low + 4 * exp + high; }  // E
+};
+
+estimates sums(const task& k) {
+    estimates e;
+    for (const resslot& r : k.res) {
+        e.low += r.low;
+        e.exp += r.exp;
+        e.high += r.high;
+    }
+    return e;
+}
+
+int64_t nominal_days(const task& k) { return sums(k).pert() / 48; }  // D
+
+// A double stored into a whole-dollar field is truncated toward zero; a product beyond the
+// field's range keeps the nearest value it can hold.
+int32_t to_dollars(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+void put_amount(int row, int col, int32_t amount) {
+    char text[24], grouped[24];
+    std::snprintf(text, sizeof text, "%-10.0f", static_cast<double>(amount));
+    dollars(text, grouped);
+    putstr(row, col, grouped);
+}
+
+template <typename Visit> void for_direct_children(int i, Visit visit) {
+    const int own = t[i]->level;
+    for (int j = i + 1; j < p.ntasks && t[j]->level > own; ++j)
+        if (t[j]->level == own + 1) visit(j);
+}
+}  // namespace
+
+int16_t optimum(const task& k) {
+    const int64_t D = nominal_days(k);
+    if (D < 1) return 1;
+    const double r = sp.opt1 * std::pow(static_cast<double>(D), sp.opt2);
+    const double o = r < static_cast<double>(D) ? r : static_cast<double>(D);
+    const int64_t x = static_cast<int64_t>(o);
+    // The working week comes from the project file; a week of 0 hours counts as 40.
+    const int64_t hpw = p.hpw ? p.hpw : 40;
+    const int64_t days = x * 40 / hpw;
+    return static_cast<int16_t>(days < 1 ? 1 : days);
+}
+
+double calcpen(const task& k) {
+    if (p.esttype == 'f') return 1.0;
+    const double D = static_cast<double>(nominal_days(k));
+    const int opt = optimum(k);
+    if (k.dur >= opt) return 1.0;
+    const double A = std::pow(opt, sp.pen1);
+    const double B = std::pow(k.dur, sp.pen2);
+    if (B == 0.0 || k.dur == 0) return 1.0;
+    double pen = A / B * D / k.dur;
+    if (!(pen >= 1.0)) pen = 1.0;
+    if (pen > 10.0) pen = 10.0;
+    return pen;
+}
+
+int16_t pofs(const task& k) {
+    const estimates e = sums(k);
+    const int64_t M = e.pert() / 6;
+    if (M == 0) return 0;
+    const double ratio = ((e.high - e.low) / 3.2) / static_cast<double>(M);
+    const int opt = optimum(k);
+    int64_t sd = static_cast<int64_t>(opt * ratio);
+    if (sd < 1) sd = 1;
+    const int diff = k.dur - opt;
+    if (diff > 0) {
+        int64_t z = diff * 10 / sd;
+        return static_cast<int16_t>(50 - N[z > 22 ? 22 : z]);
+    }
+    const int64_t z = (opt - k.dur) * 10 / sd;
+    if (z > 22) return 99;
+    return static_cast<int16_t>(p.esttype == 'o' ? 50 : 50 + N[z]);
+}
+
+void updateres(int i, int32_t& low, int32_t& exp, int32_t& high) {
+    int64_t lo = 0, ex = 0, hi = 0;
+    if (isnode(i)) {
+        for (const resslot& r : t[i]->res)
+            if (r.emp != 0) {
+                lo += r.low;
+                ex += r.exp;
+                hi += r.high;
+            }
+    } else {
+        for_direct_children(i, [&](int j) {
+            int32_t l, e, h;
+            updateres(j, l, e, h);
+            lo += l;
+            ex += e;
+            hi += h;
+        });
+        resslot& own = t[i]->res[0];
+        own.low = static_cast<int32_t>(lo);
+        own.exp = static_cast<int32_t>(ex);
+        own.high = static_cast<int32_t>(hi);
+    }
+    low = static_cast<int32_t>(lo);
+    exp = static_cast<int32_t>(ex);
+    high = static_cast<int32_t>(hi);
+}
+
+int32_t allocate(int16_t from, int16_t n, const task& k) {
+    const int64_t D = nominal_days(k);
+    const int first = from > k.sdate ? from : k.sdate;
+    const int after = from + n < k.edate ? from + n : k.edate;
+    const int64_t days = after > first ? after - first : 0;
+    // A duration of 0 (never the result of an edit) spreads nothing.
+    if (k.dur == 0) return 0;
+    return static_cast<int32_t>(days * D / k.dur);
+}
+
+void update_charges(int i, int32_t& dollars, int32_t& hours) {
+    task& k = *t[i];
+    if (isnode(i)) {
+        dollars = k.dcharged;
+        hours = k.hbilled;
+        return;
+    }
+    int64_t dsum = 0, hsum = 0;
+    for_direct_children(i, [&](int j) {
+        int32_t dj, hj;
+        update_charges(j, dj, hj);
+        dsum += dj;
+        hsum += hj;
+    });
+    k.dcharged = dollars = static_cast<int32_t>(dsum);
+    k.hbilled = hours = static_cast<int32_t>(hsum);
+}
+
+void costchain(task& k, int from) {
+    if (from <= CHAIN_NCOST) k.ncost = k.type == 'L' ? to_dollars(k.cost * k.penalty) : k.cost;
+    if (from <= CHAIN_BCOST) k.bcost = to_dollars(k.ncost * sp.burden[k.bcat]);
+    k.price = to_dollars(k.bcost * sp.markup[k.mcat]);
+}
+
+void setqty(task& k, int qty) {
+    // A quantity of 0 (only a damaged file holds one) counts as 1.
+    const int64_t old = k.qty ? k.qty : 1;
+    k.cost = to_dollars(static_cast<double>(k.cost / old * qty));
+    k.qty = static_cast<uint8_t>(qty);
+    costchain(k, CHAIN_NCOST);
+}
+
+void fixresources(const task& k) {
+    char text[32];
+    double expected = 0.0;
+    for (int i = 0; i < 5; ++i) {
+        const resslot r = k.res[i];
+        const int64_t mean = (static_cast<int64_t>(r.low) + 4 * static_cast<int64_t>(r.exp) + r.high) / 6;
+        std::snprintf(text, sizeof text, "%-8.1f", static_cast<double>(mean));
+        putstr(17 + i, 58, text);
+        expected += static_cast<double>(mean) * sp.employees[r.emp].rate;
+    }
+    expected /= 100.0;
+    std::snprintf(text, sizeof text, "%-10.0f", expected);
+    putstr(22, 32, text);
+    std::snprintf(text, sizeof text, "%-10.0f", expected * k.penalty);
+    putstr(22, 61, text);
+}
+
+void dispcosts(int i) {
+    const task& k = *t[i];
+    const int parent = findparent(i);
+    // The siblings are the tasks of i's level in the parent's subtree, task i included.
+    const int top = parent < 0 ? -1 : t[parent]->level;
+    int64_t siblings = 0;
+    for (int j = parent + 1; j < p.ntasks && t[j]->level > top; ++j)
+        if (t[j]->level == k.level) siblings += t[j]->cost;
+    int64_t children = 0;
+    for_direct_children(i, [&](int j) { children += t[j]->cost; });
+
+    wind(0, 0, 0, 6, 35);
+    clearb(0, 0, 6, 35, s.pcolor);
+    box(0, s.pcolor, 0, 0, 6, 35);
+    putstr(1, 1, isnode(i) ? "Task is a node." : "Task is not a node.");
+    if (k.level <= 1) {
+        putstr(2, 1, "Task is level one.");
+    } else {
+        putstr(2, 1, "Parent cost is: $");
+        put_amount(2, 18, t[parent]->cost);
+    }
+    putstr(3, 1, "Sibling cost is: $");
+    put_amount(3, 19, static_cast<int32_t>(siblings));
+    putstr(4, 1, "Children cost is: $");
+    put_amount(4, 20, static_cast<int32_t>(children));
+}
+
+}  // namespace qv
