@@ -45,33 +45,33 @@ constexpr command commands[] = {
     {1010, false, nullptr},       // Costs-(expenses) Supplier: supplier_expenses
     {1011, false, nullptr},       // Costs-(expenses) Project: project_expense_report
     {1012, true, nullptr},        // Track Post: post
-    {1013, false, save},          // File Save
-    {1014, true, restore},        // File Recall
-    {1015, false, dir},           // File Directory
-    {1016, true, nullptr},        // hierarchy_report
-    {1017, true, nullptr},        // detail_report
-    {1018, true, nullptr},        // resources_dollars_report
-    {1019, true, nullptr},        // resources_hours_report
-    {1020, true, nullptr},        // resources_loading_report
+    {1013, false, save},          // File Save: save
+    {1014, true, restore},        // File Recall: restore
+    {1015, false, dir},           // File Directory: dir
+    {1016, true, nullptr},        // WBS Hierarchy: hierarchy_report
+    {1017, true, nullptr},        // WBS Detail: detail_report
+    {1018, true, nullptr},        // Cost Dollars: resources_dollars_report
+    {1019, true, nullptr},        // Cost Hours: resources_hours_report
+    {1020, true, nullptr},        // Cost Loading: resources_loading_report
     {1021, true, nullptr},        // Report Dependencies: dep_def_report
     {1022, false, nullptr},       // Track Report Employees: list_employee_report
-    {1023, true, nullptr},        // risk_report
-    {1024, true, nullptr},        // task_schedule_report
-    {1025, true, nullptr},        // gantt_schedule_report
-    {1026, true, nullptr},        // roi_report
+    {1023, true, nullptr},        // Report Risk: risk_report
+    {1024, true, nullptr},        // Schedule Task: task_schedule_report
+    {1025, true, nullptr},        // Schedule Gantt: gantt_schedule_report
+    {1026, true, nullptr},        // Evaluation ROI/ATO: roi_report
     {1027, false, nullptr},       // Track Report Suppliers: list_supplier_report
-    {1028, true, nullptr},        // asset_report
-    {1029, true, nullptr},        // income_report
-    {1031, false, nullptr},       // activate_queu
-    {1032, true, nullptr},        // print_queu
-    {1033, false, nullptr},       // deactivate_queu
-    {1034, false, nullptr},       // report_to_screen
-    {1035, false, nullptr},       // report_to_printer
-    {1036, false, nullptr},       // report_to_disk
-    {1037, false, nullptr},       // Setup organization
-    {1038, false, nullptr},       // Setup display
-    {1039, false, nullptr},       // Setup disp_version
-    {1041, false, purge},         // File Purge
+    {1028, true, nullptr},        // Evaluation Balance-sheet: asset_report
+    {1029, true, nullptr},        // Evaluation Income: income_report
+    {1031, false, nullptr},       // Queue Activate: activate_queu
+    {1032, true, nullptr},        // Queue Print: print_queu
+    {1033, false, nullptr},       // Queue Deactivate: deactivate_queu
+    {1034, false, nullptr},       // Destination Screen: report_to_screen
+    {1035, false, nullptr},       // Destination Printer: report_to_printer
+    {1036, false, nullptr},       // Destination Disk: report_to_disk
+    {1037, false, nullptr},       // Setup Organization: organization
+    {1038, false, nullptr},       // Setup Display: display
+    {1039, false, nullptr},       // Setup Version: disp_version
+    {1041, false, purge},         // File Purge: purge
 };
 
 // The settings hold the colours, so a failure to load them is shown in the monochrome ones,

@@ -63,6 +63,20 @@ qv_keys() { qv_tmux send-keys -t qv "$@"; }
 # Text of one screen row (0-24).
 qv_row() { qv_screen | sed -n "$(($1 + 1))p"; }
 
+# Text of a screen row from a column (0-79), width characters wide, counted in characters.
+qv_text() {
+  local LC_ALL=C.UTF-8 line
+  line=$(qv_row "$1")
+  printf '%s' "${line:$2:$3}"
+}
+
+# Fails unless the screen shows the text at the row and column.
+qv_expect_at() {
+  local got
+  got=$(qv_text "$1" "$2" "${#3}")
+  [ "$got" = "$3" ] || qv_fail "expected at row $1, column $2: '$3', got '$got'"
+}
+
 # Waits for the program to end and checks that the terminal was given back: the shell prompt,
 # the normal screen (not the alternate one) and a visible cursor.
 qv_wait_exit() {
