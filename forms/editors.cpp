@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "main/records.h"
 #include "screen/keys.h"
@@ -105,37 +106,36 @@ struct unit {
     double factor;
 };
 
-constexpr unit no_units[] = {{'\0', 1}};
 constexpr unit day_units[] = {{'w', 7}, {'m', 30}, {'q', 90}};
 constexpr unit hour_units[] = {{'d', 8}, {'w', 40}, {'m', 160}};
 
 // The factor of the unit letter right after the leading digits of the text, 1 for none.
-template <std::size_t N> double unit_factor(const char* text, const unit (&units)[N]) {
+double unit_factor(const char* text, std::span<const unit> units) {
     const char* c = text;
     while (std::isdigit(static_cast<unsigned char>(*c))) ++c;
     int letter = std::tolower(static_cast<unsigned char>(*c));
     for (const unit& u : units)
-        if (u.letter != '\0' && u.letter == letter) return u.factor;
+        if (u.letter == letter) return u.factor;
     return 1;
 }
 
 // The numeric editors: edit until the value, times its unit, lies in [min, max]; then dest
 // holds the value printed with format. redraw shows the outcome of every attempt.
-template <std::size_t N>
 int numeric(char* dest, const char* src, int row, int col, int width, int attr, double min, double max,
-            const char* format, const unit (&units)[N], bool redraw) {
+            const char* format, std::span<const unit> units, bool redraw) {
     width = std::clamp(width, 1, MAXWIDTH);
     initial first(src, width);
     for (;;) {
         int key = inpstr(dest, first.text, row, col, width, attr);
         double value = decimal_value(dest) * unit_factor(dest, units);
-        bool accepted = min <= value && value <= max;
-        if (accepted) std::snprintf(dest, static_cast<std::size_t>(width) + 1, format, value);
-        if (redraw) putstr(row, col, accepted ? dest : first.text);
-        if (accepted) {
-            curoff();
-            return key;
+        if (!(min <= value && value <= max)) {
+            if (redraw) putstr(row, col, first.text);
+            continue;
         }
+        std::snprintf(dest, static_cast<std::size_t>(width) + 1, format, value);
+        if (redraw) putstr(row, col, dest);
+        curoff();
+        return key;
     }
 }
 
@@ -191,7 +191,7 @@ int inpstr(char* dest, const char* src, int row, int col, int width, int attr) {
 }
 
 int inpnum(char* dest, const char* src, int row, int col, int width, int attr, double min, double max, const char* format) {
-    return numeric(dest, src, row, col, width, attr, min, max, format, no_units, false);
+    return numeric(dest, src, row, col, width, attr, min, max, format, {}, false);
 }
 
 int inpdays(char* dest, const char* src, int row, int col, int width, int attr, double min, double max, const char* format) {
