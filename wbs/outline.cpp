@@ -45,9 +45,12 @@ int search_up(int from, int to, int16_t c) {
     return -1;
 }
 
+constexpr int SCALE_ATTR = 7;   // light grey on black
+constexpr int MARK_ATTR = 112;  // black on light grey
+
 void draw_scale(int b) {
     std::string scale(static_cast<size_t>(b + 1), BLANK_MARK);
-    putstra(d.crow + 6, d.namecol + 1, scale.c_str(), 7);
+    putstra(d.crow + 6, d.namecol + 1, scale.c_str(), SCALE_ATTR);
 }
 }  // namespace
 
@@ -144,7 +147,7 @@ int getlevel(int& level, int i) {
     int key;
     bool done = false;
     do {
-        putstra(d.crow + 6, d.namecol + g, " ", 112);
+        putstra(d.crow + 6, d.namecol + g, " ", MARK_ATTR);
         key = getkey();
         switch (key) {
         case K_LEFT:

@@ -44,7 +44,19 @@ char marker(int screen, int i) {
     return t[i]->type;
 }
 
-void screen_columns(int screen, const task& k, rowtext& row) {
+void gantt_column(int i, char* text) {
+    if (gantt_text) {
+        char bar[COLTEXT] = {};
+        gantt_text(bar, i);
+        put_field(text, std::string_view(bar, strnlen(bar, GANTT_WIDTH)));
+    } else {
+        std::memset(text, ' ', GANTT_WIDTH);
+        text[GANTT_WIDTH] = '\0';
+    }
+}
+
+void screen_columns(int screen, int i, rowtext& row) {
+    const task& k = *t[i];
     auto& x = row.texts;
     switch (screen) {
     case WBS_SCREEN:
@@ -72,19 +84,11 @@ void screen_columns(int screen, const task& k, rowtext& row) {
         put_unsigned(x[6], k.srisk);
         put_unsigned(x[7], k.crisk);
         break;
+    case SKD_SCREEN:
+        gantt_column(i, x[3]);
+        break;
     default:
         break;
-    }
-}
-
-void gantt_column(int i, char* text) {
-    if (gantt_text) {
-        char bar[COLTEXT] = {};
-        gantt_text(bar, i);
-        put_field(text, std::string_view(bar, strnlen(bar, GANTT_WIDTH)));
-    } else {
-        std::memset(text, ' ', GANTT_WIDTH);
-        text[GANTT_WIDTH] = '\0';
     }
 }
 
@@ -153,10 +157,7 @@ void gentask(int screen, int i, rowtext& row) {
     row.texts[MARK_COL][1] = '\0';
     std::string_view name = text_of(k.name);
     std::snprintf(row.texts[NAME_COL], COLTEXT, "%*s%.*s", k.level, "", int(name.size()), name.data());
-    if (screen == SKD_SCREEN)
-        gantt_column(i, row.texts[3]);
-    else
-        screen_columns(screen, k, row);
+    screen_columns(screen, i, row);
 }
 
 void puttask(int row, const rowtext& text) {
