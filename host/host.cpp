@@ -88,9 +88,13 @@ bool read_file(const std::string& name, std::string& bytes) {
 }
 
 bool replace_file(const std::string& name, std::string_view bytes) {
+    return replace_file_status(name, bytes) == replace_status::done;
+}
+
+replace_status replace_file_status(const std::string& name, std::string_view bytes) {
     std::string tmp = name + ".tmp~";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0) return replace_status::not_created;
     std::size_t part = replace_fault ? bytes.size() / 2 : bytes.size();
     bool ok = write_all(fd, bytes.data(), part) && !replace_fault && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
@@ -103,10 +107,10 @@ bool replace_file(const std::string& name, std::string_view bytes) {
             ::fsync(dfd);
             ::close(dfd);
         }
-        return true;
+        return replace_status::done;
     }
     ::unlink(tmp.c_str());
-    return false;
+    return replace_status::not_written;
 }
 
 void set_replace_fault(bool on) { replace_fault = on; }

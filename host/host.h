@@ -40,6 +40,11 @@ bool read_file(const std::string& name, std::string& bytes);
 // and false is returned.
 bool replace_file(const std::string& name, std::string_view bytes);
 
+// The same, telling a file that could not be created from one that could not be written whole,
+// for the callers whose messages tell them apart.
+enum class replace_status { done, not_created, not_written };
+replace_status replace_file_status(const std::string& name, std::string_view bytes);
+
 // Test seam: when set, replace_file fails after writing part of the temporary file.
 void set_replace_fault(bool on);
 

@@ -9,6 +9,10 @@
 
 namespace qv {
 
+namespace {
+std::optional<int> newtask_limit;
+}  // namespace
+
 void cleartask(int n) {
     task& k = *t[n];
     set_blank(k.name);
@@ -87,7 +91,15 @@ int capacity_for(int ntasks, long free_bytes) {
 
 void setmaxtasks() { p.maxtasks = static_cast<int16_t>(capacity_for(p.ntasks, host_free_memory())); }
 
-task* newtask() { return new (std::nothrow) task{}; }
+task* newtask() {
+    if (newtask_limit) {
+        if (*newtask_limit <= 0) return nullptr;
+        --*newtask_limit;
+    }
+    return new (std::nothrow) task{};
+}
+
+void set_newtask_limit(std::optional<int> left) { newtask_limit = left; }
 
 void freetasks() {
     for (int i = 0; i < MAXSLOTS; ++i) {

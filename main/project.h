@@ -2,6 +2,8 @@
 // allocation of task records.
 #pragma once
 
+#include <optional>
+
 #include "main/records.h"
 
 namespace qv {
@@ -17,6 +19,8 @@ void setmaxtasks();
 
 // A zeroed task record from the heap, or nullptr when memory runs out.
 task* newtask();
+// Test seam: newtask gives `left` more records, then runs out; nullopt lifts the limit.
+void set_newtask_limit(std::optional<int> left);
 // Frees slots 0 to p.ntasks (the spare included) and leaves the no-project table.
 void freetasks();
 

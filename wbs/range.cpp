@@ -1,0 +1,370 @@
+// Range operations and task files. A range is the run of tasks d.flag1 to d.flag2 in table
+// order; every operation that changes the table ends by renumbering, refilling the active
+// window and rolling up the charges.
+#include "wbs/range.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "files/project_file.h"
+#include "forms/editors.h"
+#include "host/host.h"
+#include "main/globals.h"
+#include "main/project.h"
+#include "plan/cost_model.h"
+#include "screen/keys.h"
+#include "screen/messages.h"
+#include "screen/video.h"
+#include "wbs/navigation.h"
+#include "wbs/outline.h"
+#include "wbs/outline_view.h"
+
+namespace qv {
+
+namespace {
+constexpr int MARK_COL = 6;        // screen column of the "T" column
+constexpr int MARK_TEXT = 1;       // its index among a row's column texts
+constexpr int NAMEWIDTH = 21;      // the file-name field
+constexpr int MAXLEVEL = 9;
+constexpr std::size_t VERSION_LEN = sizeof version - 1;
+constexpr std::size_t RECORD = sizeof(task);
+
+struct area {
+    int row, col, height, width;
+};
+constexpr area DIALOG = {13, 25, 5, 30};
+constexpr area PROMPT = {0, 50, 8, 30};
+
+void open_window(const area& a, int style, int attr) {
+    wind(0, a.row, a.col, a.height, a.width);
+    clearb(a.row, a.col, a.height, a.width, attr);
+    box(style, attr, a.row, a.col, a.height, a.width);
+}
+
+void close_window(const area& a) { wind(1, a.row, a.col, a.height, a.width); }
+
+int cursor_task() { return d.row[d.crow]; }
+
+// Only a view state read from a damaged file holds a range that reaches task 0 or runs
+// backwards: task 0 is left out, as extracting has always done, and a backward range is none.
+bool range_marked() {
+    if (d.flag1 == 0) d.flag1 = 1;
+    return d.flag1 >= 1 && d.flag1 <= d.flag2 && d.flag2 < p.ntasks;
+}
+
+int range_count() { return d.flag2 - d.flag1 + 1; }
+
+void clear_range() { d.flag1 = d.flag2 = -1; }
+
+// The capacity never reaches past the table's slots, whatever the header says.
+int capacity() { return std::min<int>(p.maxtasks, MAXTASKS); }
+
+// The marker cells of the active window, up to its first empty row.
+void redraw_markers(int screen) {
+    for (int r = d.wtop; r <= d.wbot && d.row[r] != -1; ++r) {
+        rowtext text;
+        gentask(screen, d.row[r], text);
+        putstr(r + 6, MARK_COL, text.texts[MARK_TEXT]);
+    }
+}
+
+// Refills the active window from task top; a cursor row left empty moves to the window's top.
+void refill(int top) {
+    fillrows(WBS_SCREEN, d.wtop, top);
+    if (d.row[d.crow] == -1) d.crow = d.wtop;
+    revcursor(d.crow);
+}
+
+void roll_up() {
+    int32_t dollars, hours;
+    update_charges(0, dollars, hours);
+}
+
+// A copied or imported record becomes a task of this project: a charge number of its own, and
+// nothing posted or done yet.
+void make_new(task& k) {
+    k.chrg = p.nextchrg++;
+    k.hbilled = 0;
+    k.dcharged = 0;
+    k.pct = 0;
+}
+
+// Puts the records into the slots after task c; the tasks after c, the spare record's
+// included, move up.
+void insert_after(int c, const std::vector<task*>& records) {
+    const int n = static_cast<int>(records.size());
+    for (int j = p.ntasks; j > c; --j) t[j + n] = t[j];
+    std::copy(records.begin(), records.end(), t + c + 1);
+    p.ntasks = static_cast<int16_t>(p.ntasks + n);
+}
+
+// Removes tasks first..last; the tasks after them, the spare record's included, move down.
+void remove_tasks(int first, int last) {
+    const int n = last - first + 1;
+    for (int i = first; i <= last; ++i) delete t[i];
+    for (int j = last + 1; j <= p.ntasks; ++j) t[j - n] = t[j];
+    for (int j = p.ntasks - n + 1; j <= p.ntasks; ++j) t[j] = nullptr;
+    p.ntasks = static_cast<int16_t>(p.ntasks - n);
+}
+
+bool has_charges(int first, int last) {
+    for (int i = first; i <= last; ++i)
+        if (t[i]->hbilled != 0 || t[i]->dcharged != 0) return true;
+    return false;
+}
+
+// Every level of tasks first..last moves by step, unless one of them would leave 1-9.
+void shift_levels(int first, int last, int step) {
+    for (int i = first; i <= last; ++i) {
+        const int level = t[i]->level + step;
+        if (level < 1 || level > MAXLEVEL) return;
+    }
+    for (int i = first; i <= last; ++i) t[i]->level = static_cast<uint8_t>(t[i]->level + step);
+}
+
+// A y/n answer with "n" as the default; true unless it is "n".
+bool agrees(int row, int col, int attr) {
+    char answer[2];
+    inpyn(answer, "n", row, col, attr);
+    return answer[0] != 'n';
+}
+
+bool confirm_delete(int n) {
+    open_window(DIALOG, 1, s.pcolor);
+    char text[32];
+    std::snprintf(text, sizeof text, "Deleting %d tasks.", n);
+    putstr(14, 27, text);
+    putstr(15, 27, "Confirm (y/n)?");
+    const bool yes = agrees(15, 42, s.pcolor);
+    close_window(DIALOG);
+    return yes;
+}
+
+// Asks for a task file's name in the open dialog; false when the user leaves with Esc or F2.
+// The name is the typed text without what pads the field, followed by ".act".
+bool ask_file_name(std::string& file) {
+    putstr(14, 27, "Enter the file name.");
+    char typed[NAMEWIDTH + 1] = "";
+    const int key = inpstr(typed, typed, 15, 27, NAMEWIDTH, s.icolor);
+    file = project_name(std::string_view(typed, NAMEWIDTH)) + ".act";
+    return key != K_ESC && key != K_F2;
+}
+
+// The question whether to replace an existing file is asked inside the dialog, so that it
+// never stays behind on the outline.
+bool choose_extract_file(std::string& file) {
+    open_window(DIALOG, 1, s.icolor);
+    bool go = ask_file_name(file);
+    if (go && file_exists(file)) {
+        putstra(16, 27, "Delete file? (y/n):", s.icolor);
+        go = agrees(16, 50, s.icolor);
+    }
+    close_window(DIALOG);
+    return go;
+}
+
+bool choose_import_file(std::string& file) {
+    open_window(DIALOG, 1, s.icolor);
+    const bool go = ask_file_name(file);
+    close_window(DIALOG);
+    return go;
+}
+
+// The whole records after the version text, as many as the capacity allows; a trailing part
+// of a record is not one.
+std::vector<task*> read_records(const std::string& bytes) {
+    std::vector<task*> records;
+    for (std::size_t at = VERSION_LEN;; at += RECORD) {
+        if (p.ntasks + static_cast<int>(records.size()) >= capacity()) {
+            error("Too many tasks.");
+            break;
+        }
+        if (bytes.size() - at < RECORD) break;
+        task* k = newtask();
+        if (!k) break;
+        std::memcpy(static_cast<void*>(k), bytes.data() + at, RECORD);
+        make_new(*k);
+        records.push_back(k);
+    }
+    return records;
+}
+}  // namespace
+
+void flag() {
+    const int c = cursor_task();
+    if (c == 0) {
+        error("Can't include task zero!");
+        return;
+    }
+    if (!range_marked())
+        d.flag1 = d.flag2 = static_cast<int16_t>(c);
+    else if (c < d.flag1)
+        d.flag1 = static_cast<int16_t>(c);
+    else
+        d.flag2 = static_cast<int16_t>(c);
+    redraw_markers(WBS_SCREEN);
+}
+
+void unflag() {
+    clear_range();
+    redraw_markers(WBS_SCREEN);
+}
+
+void pick() {
+    const int c = cursor_task();
+    if (c == 0) {
+        error("Invalid Task.");
+        return;
+    }
+    clear_range();
+    redraw_markers(DEP_SCREEN);
+    d.flag1 = d.flag2 = static_cast<int16_t>(c);
+    drawrow(DEP_SCREEN, d.crow);
+    revcursor(d.crow);
+}
+
+void move() {
+    if (!range_marked()) {
+        error("Range not marked.");
+        return;
+    }
+    const int c = cursor_task(), first = d.flag1, last = d.flag2;
+    if (first <= c && c <= last) {
+        error("Invalid new location.");
+        return;
+    }
+    if (c > last) {
+        std::rotate(t + first, t + last + 1, t + c + 1);
+        renumber(first - 1);
+    } else {
+        std::rotate(t + c + 1, t + first, t + last + 1);
+        renumber(c);
+    }
+    clear_range();
+    refill(d.row[d.wtop]);
+    roll_up();
+}
+
+void copy() {
+    const bool marked = range_marked();
+    // Without a range the count is 1, so a full table says so before anything else.
+    if (p.ntasks + range_count() >= capacity()) {
+        error("Too many tasks.");
+        return;
+    }
+    if (!marked) {
+        error("Range not marked.");
+        return;
+    }
+    const int c = cursor_task(), first = d.flag1, last = d.flag2;
+    if (first <= c && c < last) {
+        error("Invalid new location.");
+        return;
+    }
+    std::vector<task*> copies;
+    for (int i = first; i <= last; ++i) {
+        task* k = newtask();
+        if (!k) {
+            for (task* q : copies) delete q;
+            error("Out of memory.");
+            return;
+        }
+        *k = *t[i];
+        copies.push_back(k);
+    }
+    for (task* k : copies) make_new(*k);
+    insert_after(c, copies);
+    renumber(c);
+    d.flag1 = static_cast<int16_t>(c + 1);
+    d.flag2 = static_cast<int16_t>(c + copies.size());
+    refill(d.row[d.wtop]);
+    roll_up();
+}
+
+void delete_() {
+    if (!range_marked()) {
+        error("Range not marked.");
+        return;
+    }
+    const int first = d.flag1, last = d.flag2, n = range_count();
+    if (has_charges(first, last)) {
+        error("Charges to task in range.");
+        return;
+    }
+    if (!confirm_delete(n)) return;
+    const int top = d.row[d.wtop];
+    remove_tasks(first, last);
+    renumber(first - 1);
+    clear_range();
+    refill(top < first ? top : top > last ? top - n : first - 1);
+    roll_up();
+}
+
+void shift() {
+    if (!range_marked()) {
+        error("Range not marked.");
+        return;
+    }
+    const int first = d.flag1, last = d.flag2;
+    open_window(PROMPT, 0, s.pcolor);
+    outprompt("Use arrow keys to shift, ESC to quit.");
+    for (int key = getkey(); key != K_ESC && key != K_F10; key = getkey()) {
+        if (key == K_RIGHT) shift_levels(first, last, 1);
+        if (key == K_LEFT) shift_levels(first, last, -1);
+        renumber(first - 1);
+        for (int r = d.wtop; r <= d.wbot; ++r)
+            if (first <= d.row[r] && d.row[r] <= last) drawrow(WBS_SCREEN, r);
+        revcursor(d.crow);
+    }
+    close_window(PROMPT);
+    roll_up();
+}
+
+void extract() {
+    if (!range_marked()) {
+        error("Range not flagged.");
+        return;
+    }
+    std::string file;
+    if (!choose_extract_file(file)) return;
+    std::string bytes(version, VERSION_LEN);
+    for (int i = d.flag1; i <= d.flag2; ++i) bytes.append(reinterpret_cast<const char*>(t[i]), RECORD);
+    switch (replace_file_status(file, bytes)) {
+    case replace_status::not_created:
+        error("File opening error.");
+        break;
+    case replace_status::not_written:
+        error("File write error.");
+        break;
+    case replace_status::done:
+        break;
+    }
+}
+
+void import_() {
+    std::string file;
+    if (!choose_import_file(file)) return;
+    std::string bytes;
+    if (!read_file(file, bytes)) {
+        error("File not found.");
+        return;
+    }
+    if (bytes.compare(0, VERSION_LEN, version, VERSION_LEN) != 0) {
+        error("Invalid file format.");
+        return;
+    }
+    const int c = cursor_task();
+    const std::vector<task*> records = read_records(bytes);
+    insert_after(c, records);
+    // The records come from elsewhere: their levels and indices are brought into this table.
+    for (int i = c + 1; i <= c + static_cast<int>(records.size()); ++i) repair_task(i);
+    clear_range();
+    renumber(c);
+    refill(d.row[d.wtop]);
+    roll_up();
+}
+
+}  // namespace qv
