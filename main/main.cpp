@@ -1,9 +1,20 @@
+// The program entry: opens the real terminal and runs the program on it.
 #include <cstdio>
+#include <string>
 
-#include "main/stores.h"
+#include "main/startup.h"
+#include "screen/curses_terminal.h"
 
 int main() {
-    std::string msg = qv::startup_load();
-    std::puts(msg.empty() ? "Quorvanteria 1.0: settings loaded." : msg.c_str());
-    return msg.empty() ? 0 : 1;
+    std::string why;
+    std::unique_ptr<qv::Terminal> term = qv::open_curses_terminal(&why);
+    if (!term) {
+        std::fprintf(stderr, "quorvanteria: %s\n", why.c_str());
+        return 1;
+    }
+    qv::set_terminal(term.get());
+    int status = qv::quorvanteria(qv::restore_terminal);
+    qv::restore_terminal();
+    qv::set_terminal(nullptr);
+    return status;
 }

@@ -54,6 +54,17 @@ qv_wait() {
   qv_fail "timed out waiting for: $pattern"
 }
 
+# Waits until the screen no longer shows the pattern (a message box closed, a dialog gone).
+qv_wait_gone() {
+  local pattern=$1 timeout=${2:-10}
+  local end=$((SECONDS + timeout))
+  while [ $SECONDS -le $end ]; do
+    if ! qv_screen | grep -Eq -- "$pattern"; then return 0; fi
+    sleep 0.05
+  done
+  qv_fail "timed out waiting for the screen to drop: $pattern"
+}
+
 # Fails unless the screen shows the pattern now.
 qv_expect() { qv_screen | grep -Eq -- "$1" || qv_fail "expected on screen: $1"; }
 
