@@ -209,6 +209,20 @@ TEST_F(Startup, SaveAndDirectoryDoNotOffer) {
     EXPECT_EQ(+p.changed, 1);
 }
 
+TEST_F(Startup, UnmarkedCommandsDoNotOffer) {
+    for (int code : {1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1013,
+                     1015, 1022, 1027, 1031, 1033, 1034, 1035, 1036, 1037, 1038, 1039, 1041}) {
+        test::open_project(test::sample_outline(2));
+        p.changed = 1;
+        std::memset(term.shown, 0, sizeof term.shown);
+        try {
+            dispatch(code); // the command itself may wait for keys
+        } catch (const script_exhausted&) {
+        }
+        EXPECT_NE(shown(14, 27, 26), "Current project not saved!") << code;
+    }
+}
+
 TEST_F(Startup, QuitOffersToSaveARecalledChangedProject) {
     test::open_project(test::sample_outline(2));
     set_text(p.fname, "demo");
