@@ -173,8 +173,8 @@ bool choose_import_file(std::string& file) {
     return go;
 }
 
-// The whole records after the version text, as many as the capacity allows; a trailing part
-// of a record is not one.
+// The whole records after the version text, as many as the capacity and memory allow; a
+// trailing part of a record is not one.
 std::vector<task*> read_records(const std::string& bytes) {
     std::vector<task*> records;
     for (std::size_t at = VERSION_LEN;; at += RECORD) {
@@ -184,7 +184,10 @@ std::vector<task*> read_records(const std::string& bytes) {
         }
         if (bytes.size() - at < RECORD) break;
         task* k = newtask();
-        if (!k) break;
+        if (!k) {
+            error("Out of memory.");
+            break;
+        }
         std::memcpy(static_cast<void*>(k), bytes.data() + at, RECORD);
         make_new(*k);
         records.push_back(k);
