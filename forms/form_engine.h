@@ -1,0 +1,86 @@
+// The form engine: the panels of every form type, the field loop the forms share, and the
+// field catalogue each form field is edited through.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "main/records.h"
+
+namespace qv {
+
+// Draws the prompt window and, for types 0-4, 6 and 8-11, the form window with its title,
+// labels and the current values of task n (forms 3 and 4 first show the cost window).
+void background(int type, int n);
+// Runs the form of that type on task n: F10 stores the edits, Esc or F2 drops them.
+void update(int type, int n);
+
+// Shows the help text of catalogue code `code` and edits the field at (row, col) in attr,
+// starting from src; the entry goes to dest, which holds the field's width plus one.
+// task is the number of the task being edited (the category field finds its parent from it).
+// Returns the key that ended the edit; for a code without an editor, the key of the last edit.
+int inpfield(int code, char* dest, const char* src, int row, int col, int attr, int task);
+
+// The working copies a form edits, and what it knows of the task when it opens.
+struct formstate {
+    int type;
+    int n;      // task number
+    task k;     // copy of the task record
+    projhdr h;  // copy of p
+    bool leaf;  // the task has no sub-tasks, for the forms that ask
+};
+
+// How a field's value moves between the working copy and the editor's text.
+enum class valuekind { text, number, letter };
+struct fieldvalue {
+    valuekind kind;
+    char* (*text)(formstate&);                 // text: the copy's field, edited in place
+    const char* format;                        // number: "%u", "%d" or a "%f" format
+    long (*get)(const formstate&, int slot);   // number: the value; letter: the character
+    void (*set)(formstate&, int slot, long v); // called only with a changed value
+};
+
+constexpr fieldvalue textvalue(char* (*field)(formstate&)) { return {valuekind::text, field, nullptr, nullptr, nullptr}; }
+constexpr fieldvalue numbervalue(const char* format, long (*get)(const formstate&, int),
+                                 void (*set)(formstate&, int, long)) {
+    return {valuekind::number, nullptr, format, get, set};
+}
+constexpr fieldvalue lettervalue(long (*get)(const formstate&, int), void (*set)(formstate&, int, long)) {
+    return {valuekind::letter, nullptr, nullptr, get, set};
+}
+
+// When a field's recomputation runs.
+enum class when { changed, every_edit };
+
+// One row of a form's field table.
+struct formfield {
+    int number;  // its place in the table
+    int code;    // catalogue code
+    int row, col;
+    const fieldvalue* value;
+    bool (*editable)(const formstate&) = nullptr;                 // nullptr: always
+    void (*recompute)(formstate&, const formfield&) = nullptr;    // nullptr: nothing depends on it
+    when runs = when::changed;
+    int slot = 0;  // the resource or link slot of a repeated row
+};
+
+// True when every field stands at the place its number names, so a table reads as numbered.
+constexpr bool numbered(std::span<const formfield> fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].number != static_cast<int>(i)) return false;
+    return true;
+}
+
+// A form: its fields (the last one closes the round), and what happens around the field loop.
+struct formdef {
+    std::span<const formfield> fields;
+    void (*opened)(formstate&);                       // before the first field; nullptr: nothing
+    bool (*keep_open)(const formstate&, int& field);  // F10 sent back to a field; nullptr: never
+    void (*store)(const formstate&);                  // what F10 stores
+};
+
+// The field loop on task n: fresh working copies, the fields walked with nextfield, the store
+// on F10, and the screen areas under the form restored.
+void runform(int type, int n, const formdef& form);
+
+}  // namespace qv

@@ -1,0 +1,325 @@
+// The WBS screen: its frame and dispatch table, new projects, task insertion below the cursor
+// with continuous entry, deletion of single tasks and the identity forms.
+#include "wbs/wbs_screen.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include "forms/form_engine.h"
+#include "main/globals.h"
+#include "main/project.h"
+#include "menu/tree.h"
+#include "plan/cleanup.h"
+#include "plan/cost_model.h"
+#include "screen/keys.h"
+#include "screen/messages.h"
+#include "screen/video.h"
+#include "wbs/navigation.h"
+#include "wbs/outline.h"
+#include "wbs/outline_view.h"
+#include "wbs/range.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int QUIT_CODE = 1103;  // Quit of the top menu
+constexpr int MARK_COL = 6;   // screen column of the "T" column
+constexpr int FORM_TOP = 6;   // the task form covers screen rows 13-23; the task above it stays visible
+constexpr int TASK_FORM = 1;
+
+int cursor_task() { return d.row[d.crow]; }
+
+// The capacity never reaches past the table's slots, whatever the header says.
+int capacity() { return std::min<int>(p.maxtasks, MAXTASKS); }
+
+void roll_up() {
+    int32_t dollars = 0, hours = 0;
+    update_charges(0, dollars, hours);
+}
+
+// ---- The screen ----------------------------------------------------------------------------
+
+void statusline() {
+    char text[32];
+    std::snprintf(text, sizeof text, "Maximum tasks: %-4.0f", static_cast<double>(p.maxtasks));
+    putstr(24, 0, text);
+    std::snprintf(text, sizeof text, "View: %-2.0f", static_cast<double>(d.view));
+    putstr(24, 71, text);
+}
+
+void frame() {
+    clear();
+    movecur(3, 0);
+    fillrow(205, s.scolor, COLS);
+    const colset& c = colsets[WBS_SCREEN];
+    planscreen(c.ncols, c.headings, c.widths);
+    statusline();
+}
+
+void drawrows() {
+    for (int r = 0; r <= 16 && d.row[r] != -1; ++r) drawrow(WBS_SCREEN, r);
+}
+
+// A new project lives only once it has a name; without one nothing is left to save.
+bool newproject() {
+    t[0] = newtask();
+    t[1] = newtask();
+    if (t[0] && t[1]) {
+        initproj();
+        *t[1] = *t[0];
+        modifywbs();
+        if (!is_blank(t[0]->name)) return true;
+    } else {
+        error("Out of memory.");
+    }
+    freetasks();
+    p.changed = 0;
+    return false;
+}
+
+void leave() {
+    d.flag1 = d.flag2 = -1;
+    if (d.wtop != 0 || d.wbot != 16) joinw();
+    cleanup(WBS_SCREEN);
+}
+
+struct command {
+    int code;
+    void (*run)();
+    bool marks_changed;
+};
+
+constexpr command commands[] = {
+    {1100, modifywbs, true},                                  // Modify
+    {1101, deletetask, true},                                 // Delete
+    {K_DEL, deletetask, true},
+    {1102, [] { gototask(WBS_SCREEN); }, false},              // Goto
+    {1105, addsp, true},                                      // Standard-Product
+    {1106, addli, true},                                      // Labor-Intensive
+    {K_INS, addli, true},
+    {1107, flag, false},                                      // Flag
+    {1108, move, true},                                       // Move
+    {1109, copy, true},                                       // Copy
+    {1110, delete_, true},                                    // Delete (range)
+    {1111, import_, true},                                    // Insert
+    {1112, extract, false},                                   // Extract
+    {1113, unflag, false},                                    // Unflag
+    {1114, [] { increaseview(WBS_SCREEN); }, false},          // Increase
+    {1115, [] { decreaseview(WBS_SCREEN); }, false},          // Decrease
+    {1116, [] { viewall(WBS_SCREEN); }, false},               // All
+    {1117, [] { split(WBS_SCREEN); }, false},                 // Split
+    {1118, [] { clearw(WBS_SCREEN); }, false},                // Clear
+    {1119, jump, false},                                      // Jump
+    // A level shift changes the outline the user saves, so it marks the project too.
+    {1120, shift, true},                                      // Shift
+    {K_UP, [] { arrowup(WBS_SCREEN); }, false},
+    {K_DOWN, [] { arrowdown(WBS_SCREEN); }, false},
+    {K_PGUP, [] { pageup(WBS_SCREEN); }, false},
+    {K_PGDN, [] { pagedown(WBS_SCREEN); }, false},
+    {K_HOME, [] { home(WBS_SCREEN); }, false},
+    {K_END, [] { end(WBS_SCREEN); }, false},
+    {K_CTRL_PGUP, [] { prevsibling(WBS_SCREEN); }, false},
+    {K_CTRL_PGDN, [] { nextsibling(WBS_SCREEN); }, false},
+};
+
+void dispatch(int code) {
+    for (const command& c : commands) {
+        if (c.code != code) continue;
+        c.run();
+        if (c.marks_changed) p.changed = 1;
+        return;
+    }
+}
+
+// ---- Insertion -----------------------------------------------------------------------------
+
+// After "Out of memory." the table may lack its spare record; it is allocated again here.
+bool spare_ready() {
+    if (!t[p.ntasks]) t[p.ntasks] = newtask();
+    if (!t[p.ntasks]) error("Out of memory.");
+    return t[p.ntasks] != nullptr;
+}
+
+void prepare_spare(char type, int level) {
+    task& k = *t[p.ntasks];
+    cleartask(p.ntasks);
+    if (type == 'S') set_text(k.cat, "std. product");
+    k.type = type;
+    k.level = static_cast<uint8_t>(level);
+}
+
+// The task the new one follows is brought up to row 6, above the form.
+void lift_cursor_row() {
+    d.flag1 = d.flag2 = -1;
+    fillrows(WBS_SCREEN, 0, d.row[d.crow - FORM_TOP]);
+    d.crow = FORM_TOP;
+}
+
+// The rows from the window's top to the cursor move up one line and the cursor row is left
+// empty for the new task.
+void open_gap() {
+    normcursor(d.crow);
+    if (d.crow != 0) scrollup(d.wtop + 6, 0, d.crow - d.wtop + 1, COLS, s.scolor);
+    rowtext empty;
+    gentask(WBS_SCREEN, -1, empty);
+    puttask(d.crow, empty);
+}
+
+// On row 0 nothing was scrolled: redrawing the top row brings the cursor task back there.
+void close_gap() {
+    if (d.crow != 0) scrolldown(d.wtop + 6, 0, d.crow - d.wtop + 1, COLS, s.scolor);
+    drawrow(WBS_SCREEN, d.wtop);
+    revcursor(d.crow);
+}
+
+// The nearest task at or before b above the new level is its parent; below a task other than
+// the project the new task starts with the parent's category.
+void inherit_category(int b, int level) {
+    int j = b;
+    while (j > 0 && t[j]->level >= level) --j;
+    if (j != 0) set_text(t[p.ntasks]->cat, text_of(t[j]->cat));
+}
+
+// The spare record becomes task b + 1 and a fresh spare is allocated behind the last task.
+// The window follows the line scrolled away when the gap opened, so the new task stands on the
+// cursor row. Returns false when the fresh spare could not be allocated.
+bool insert_after(int b) {
+    task* k = t[p.ntasks];
+    k->chrg = p.nextchrg++;
+    nextwbs(k->wbs, k->level, t[b]->wbs);
+    for (int j = p.ntasks; j > b + 1; --j) t[j] = t[j - 1];
+    t[b + 1] = k;
+    ++p.ntasks;
+    t[p.ntasks] = newtask();
+    renumber(b);
+    fillrows(WBS_SCREEN, d.wtop, nexttask(d.row[d.wtop]));
+    revcursor(d.crow);
+    if (t[p.ntasks]) return true;
+    error("Out of memory.");
+    return false;
+}
+
+// ---- Deletion ------------------------------------------------------------------------------
+
+// The range is gone; the rows above the cursor show their type letters again (the rows from
+// the cursor on are redrawn anyway).
+void drop_range() {
+    d.flag1 = d.flag2 = -1;
+    for (int r = d.wtop; r < d.crow; ++r) {
+        movecur(r + 6, MARK_COL);
+        writec(t[d.row[r]]->type);
+    }
+}
+
+void remove_task(int a) {
+    delete t[a];
+    for (int j = a; j < p.ntasks; ++j) t[j] = t[j + 1];
+    t[p.ntasks] = nullptr;
+    --p.ntasks;
+}
+
+}  // namespace
+
+void planwbs() {
+    setmaxtasks();
+    frame();
+    if (p.ntasks > 0)
+        drawrows();
+    else if (!newproject())
+        return;
+    revcursor(d.crow);
+    for (int reset = 1;; reset = 0) {
+        const int code = planwbsmenu(reset);
+        curoff();
+        if (code == QUIT_CODE) break;
+        dispatch(code);
+    }
+    leave();
+}
+
+void addsp() {
+    addtask('S');
+    roll_up();
+}
+
+void addli() {
+    addtask('L');
+    roll_up();
+}
+
+void addtask(char type) {
+    if (p.ntasks >= capacity()) {
+        error("Too many tasks.");
+        return;
+    }
+    if (!spare_ready()) return;
+    int b = cursor_task();
+    prepare_spare(type, 0);
+    if (d.crow > FORM_TOP && d.wtop == 0) lift_cursor_row();
+    open_gap();
+    int level = 1;
+    const int key = getlevel(level, b);
+    if (key == K_ESC || key == K_F2) {
+        close_gap();
+        return;
+    }
+    t[p.ntasks]->level = static_cast<uint8_t>(level);
+    if (d.view < level) d.view = static_cast<uint8_t>(level);
+    for (;;) {
+        inherit_category(b, level);
+        background(TASK_FORM, p.ntasks);
+        update(TASK_FORM, p.ntasks);
+        if (is_blank(t[p.ntasks]->name)) {
+            close_gap();
+            return;
+        }
+        if (!insert_after(b)) return;
+        ++b;
+        // Entry goes on below the new task at the same level, as long as the table has room.
+        if (p.ntasks >= capacity()) {
+            error("Too many tasks.");
+            return;
+        }
+        prepare_spare(type, level);
+        open_gap();
+    }
+}
+
+void deletetask() {
+    const int a = cursor_task();
+    if (a == 0) {
+        error("Can't delete task 0.");
+        return;
+    }
+    if (t[a]->dcharged != 0) {
+        error("Dollars charged to task.");
+        return;
+    }
+    if (d.flag1 <= a && a <= d.flag2) drop_range();
+    remove_task(a);
+    renumber(a - 1);
+    fillrows(WBS_SCREEN, d.crow, nexttask(a - 1));
+    if (d.row[d.crow] == -1) {
+        // The cursor row came out empty: up one row, or on the window's top row the previous
+        // task scrolls in (there is no cursor task left for arrowup to start from).
+        if (d.crow > d.wtop)
+            --d.crow;
+        else
+            taskdown(WBS_SCREEN, d.wtop, prevtask(a));
+    }
+    revcursor(d.crow);
+    roll_up();
+}
+
+void modifywbs() {
+    const int i = cursor_task();
+    const int form = i == 0 ? 0 : TASK_FORM;
+    background(form, i);
+    update(form, i);
+    drawrow(WBS_SCREEN, d.crow);
+    revcursor(d.crow);
+}
+
+}  // namespace qv

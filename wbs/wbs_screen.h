@@ -1,0 +1,21 @@
+// The WBS screen: where a project is created and its outline built, task by task.
+#pragma once
+
+namespace qv {
+
+// The screen itself, command 1001 of the main menu.
+void planwbs();
+
+// Add standard-product (S) or labor-intensive (L) tasks below the cursor, then roll up the
+// posted charges.
+void addsp();
+void addli();
+// The insertion loop: a level chosen once, then one task form after another until a form is
+// left without a name.
+void addtask(char type);
+// Deletes the cursor task alone; its children stay and follow the task before it.
+void deletetask();
+// Opens the project form on task 0 or the task form on any other cursor task.
+void modifywbs();
+
+}  // namespace qv
