@@ -202,19 +202,25 @@ void CursesTerminal::draw_row(int r) {
     std::memcpy(drawn + r * ROW_BYTES, last + r * ROW_BYTES, ROW_BYTES);
 }
 
+// Visibility goes through curses; the shape capability is sent after the refresh, since putp
+// writes through stdio and would otherwise overtake the screen's bytes.
 void CursesTerminal::apply_cursor() {
-    if (shape != shown_shape) {
-        if (shape == CursorShape::Hidden) {
-            curs_set(0);
-        } else if (cursor_style) {
-            curs_set(1);
-            putp(tiparm(cursor_style, shape == CursorShape::Block ? 1 : 3));
-        } else if (shape == CursorShape::Underline || curs_set(2) == ERR) {
-            curs_set(1);
-        }
-        shown_shape = shape;
-    }
     wmove(stdscr, cursor_row, cursor_col);
+    if (shape == shown_shape) {
+        wrefresh(stdscr);
+        return;
+    }
+    bool block = shape == CursorShape::Block;
+    if (shape == CursorShape::Hidden)
+        curs_set(0);
+    else if (cursor_style || !block || curs_set(2) == ERR)
+        curs_set(1);
+    wrefresh(stdscr);
+    if (cursor_style && shape != CursorShape::Hidden) {
+        putp(tiparm(cursor_style, block ? 1 : 3));
+        std::fflush(stdout);
+    }
+    shown_shape = shape;
 }
 
 void CursesTerminal::show(const uint8_t* cells, int row, int col, CursorShape s) {
@@ -229,7 +235,6 @@ void CursesTerminal::show(const uint8_t* cells, int row, int col, CursorShape s)
             draw_row(r);
     redraw_all = false;
     apply_cursor();
-    wrefresh(stdscr);
 }
 
 void CursesTerminal::check_size() {
@@ -336,8 +341,8 @@ void restore_terminal() {
     if (!terminal_open) return;
     terminal_open = 0;
     const char* reset_style = cap_string("Se");
-    if (reset_style && cap_string("Ss")) putp(reset_style);
     endwin();
+    if (reset_style && cap_string("Ss")) putp(reset_style);
     std::fflush(stdout);
     remove_signal_handlers();
 }

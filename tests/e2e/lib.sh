@@ -5,6 +5,8 @@
 set -euo pipefail
 
 : "${QV_PROGRAM:?QV_PROGRAM must name the program}"
+# What the pane runs: the program unless a journey names another executable (a test tool).
+QV_RUN=${QV_RUN:-$QV_PROGRAM}
 : "${QV_SETTINGS_FILE:?QV_SETTINGS_FILE must name the delivered settings file}"
 
 QV_SOCKET="qv-e2e-$$-$RANDOM"
@@ -38,7 +40,7 @@ qv_start() {
   qv_tmux set-option -t qv status off >/dev/null
   qv_tmux resize-window -t qv -x 80 -y 25 >/dev/null 2>&1 || true
   qv_wait 'qv-shell\$'
-  qv_tmux send-keys -t qv "$prefix $QV_PROGRAM; echo qv-exit-status=\$?" Enter
+  qv_tmux send-keys -t qv "$prefix $QV_RUN; echo qv-exit-status=\$?" Enter
 }
 
 qv_screen() { qv_tmux capture-pane -p -t qv; }
@@ -99,6 +101,6 @@ qv_wait_exit() {
 }
 
 # Process id of the program running in the pane.
-qv_pid() { pgrep -n -f "^$QV_PROGRAM\$" || pgrep -n -x "$(basename "$QV_PROGRAM")"; }
+qv_pid() { pgrep -n -f "^$QV_RUN\$" || pgrep -n -x "$(basename "$QV_RUN")"; }
 
 qv_pass() { echo "PASS: $(basename "$0")"; }

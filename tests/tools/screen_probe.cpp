@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "main/globals.h"
 #include "screen/curses_terminal.h"
 #include "screen/keys.h"
 #include "screen/video.h"
@@ -60,6 +61,7 @@ void draw_glyphs() {
 }
 
 void draw_screen() {
+    s.scolor = 0x07;  // no settings file here: the colour of a plain screen
     clear();
     movecur(0, 0);
     fillrow(' ', 0x1F, COLS);

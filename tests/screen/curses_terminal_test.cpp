@@ -1,0 +1,279 @@
+// The real backend in a pseudo-terminal, through the screen probe: the keys of each terminal
+// type, the cursor shapes, what a screen change costs in bytes, resizing, and the terminal given
+// back at the end.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "screen/keys.h"
+
+namespace qv {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// The screen probe on the slave side of a pty of 80x25; the test is the terminal.
+class Probe {
+public:
+    explicit Probe(const std::string& term) {
+        char name[] = "/tmp/qvprobe.XXXXXX";
+        int fd = mkstemp(name);
+        if (fd >= 0) close(fd);
+        log = name;
+        std::string tool = (std::filesystem::canonical("/proc/self/exe").parent_path() / "screen_probe").string();
+        winsize ws{25, 80, 0, 0};
+        pid = forkpty(&master, nullptr, nullptr, &ws);
+        if (pid == 0) {
+            setenv("TERM", term.c_str(), 1);
+            for (const char* var : {"ESCDELAY", "LANG", "LC_ALL", "LC_CTYPE"}) unsetenv(var);
+            execl(tool.c_str(), tool.c_str(), log.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (master >= 0) fcntl(master, F_SETFL, O_NONBLOCK);
+    }
+    ~Probe() {
+        if (pid > 0 && !exited) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (master >= 0) close(master);
+        unlink(log.c_str());
+    }
+    bool started() const { return pid > 0 && master >= 0; }
+
+    void send(std::string_view bytes) {
+        ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+    // The next line of the key log; "" when none comes in time.
+    std::string next_line(std::chrono::milliseconds timeout = 5s) {
+        auto end = Clock::now() + timeout;
+        for (;;) {
+            std::ifstream in(log, std::ios::binary);
+            std::stringstream all;
+            all << in.rdbuf();
+            std::string text = all.str();
+            size_t nl = text.find('\n', log_pos);
+            if (nl != std::string::npos) {
+                std::string line = text.substr(log_pos, nl - log_pos);
+                log_pos = nl + 1;
+                return line;
+            }
+            if (Clock::now() > end) return "";
+            pump(5ms);
+        }
+    }
+
+    // Reads the terminal output until it has been quiet for a while.
+    void settle(std::chrono::milliseconds quiet = 250ms) {
+        size_t seen = output.size();
+        auto last = Clock::now();
+        while (Clock::now() - last < quiet) {
+            pump(10ms);
+            if (output.size() != seen) {
+                seen = output.size();
+                last = Clock::now();
+            }
+        }
+    }
+
+    void resize(int rows, int cols) {
+        winsize ws{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
+        ioctl(master, TIOCSWINSZ, &ws);
+    }
+
+    // The exit status, or -1 when the probe does not end in time.
+    int wait_exit(std::chrono::milliseconds timeout = 5s) {
+        auto end = Clock::now() + timeout;
+        while (Clock::now() < end) {
+            pump(10ms);
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                exited = true;
+                pump(10ms);
+                return status;
+            }
+        }
+        return -1;
+    }
+
+    std::string output;  // everything the probe wrote to its terminal
+
+private:
+    void pump(std::chrono::milliseconds wait) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(wait.count())) <= 0) return;
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(master, buf, sizeof buf)) > 0) output.append(buf, static_cast<size_t>(n));
+    }
+
+    pid_t pid = -1;
+    int master = -1;
+    bool exited = false;
+    std::string log;
+    size_t log_pos = 0;
+};
+
+// The probe up and showing its screen, or a failed assertion.
+#define START_PROBE(probe, term)                         \
+    Probe probe(term);                                   \
+    ASSERT_TRUE(probe.started());                        \
+    ASSERT_EQ(probe.next_line(), "ready") << probe.output; \
+    probe.settle()
+
+constexpr const char* all_terms[] = {"xterm-256color", "tmux-256color", "screen-256color", "linux"};
+
+struct KeyCase {
+    const char* terms;  // "*": every terminal type
+    const char* bytes;
+    int code;
+};
+
+constexpr KeyCase key_cases[] = {
+    {"*", "\x1b[A", K_UP},           {"*", "\x1bOA", K_UP},
+    {"*", "\x1b[B", K_DOWN},         {"*", "\x1bOB", K_DOWN},
+    {"*", "\x1b[D", K_LEFT},         {"*", "\x1bOD", K_LEFT},
+    {"*", "\x1b[C", K_RIGHT},        {"*", "\x1bOC", K_RIGHT},
+    {"*", "\x1b[H", K_HOME},         {"*", "\x1bOH", K_HOME},
+    {"*", "\x1b[1~", K_HOME},        {"*", "\x1b[F", K_END},
+    {"*", "\x1bOF", K_END},          {"*", "\x1b[4~", K_END},
+    {"*", "\x1b[5~", K_PGUP},        {"*", "\x1b[6~", K_PGDN},
+    {"*", "\x1b[2~", K_INS},         {"*", "\x1b[3~", K_DEL},
+    {"*", "\x1bOP", K_F1},           {"*", "\x1bOQ", K_F2},
+    {"*", "\x1b[21~", K_F10},        {"*", "\x1b[1;5D", K_CTRL_LEFT},
+    {"*", "\x1b[1;5C", K_CTRL_RIGHT}, {"*", "\x1b[5;5~", K_CTRL_PGUP},
+    {"*", "\x1b[6;5~", K_CTRL_PGDN}, {"*", "\x1bOd", K_CTRL_LEFT},
+    {"*", "\x1b[5^", K_CTRL_PGUP},   {"*", "\x1b[Z", K_SHIFT_TAB},
+    {"*", "\x1b" "0", K_F10},        {"*", "\x1b" "2", K_F2},
+    {"*", "\x7f", K_BS},             {"*", "\x08", K_BS},
+    {"*", "\x1b", K_ESC},            {"*", "\r", K_ENTER},
+    {"*", "\t", K_TAB},              {"*", "a", 'a'},
+    {"*", "\xc3\xa9", 130},          // é typed in UTF-8
+    {"linux", "\x1b[[A", K_F1},      {"linux", "\x1b[[B", K_F2},
+    {"linux", "\x1b\t", K_SHIFT_TAB}, {"xterm-256color", "\x1bOw", K_HOME},
+    {"xterm-256color", "\x1bOs", K_PGDN},
+};
+
+std::string printable(std::string_view bytes) {
+    std::string out;
+    for (char c : bytes) out += c == '\x1b' ? std::string("ESC ") : std::string(1, c);
+    return out;
+}
+
+class CursesKeys : public testing::TestWithParam<const char*> {};
+
+TEST_P(CursesKeys, EveryKeyArrivesAsItsCode) {
+    const std::string term = GetParam();
+    START_PROBE(probe, term);
+    for (const KeyCase& c : key_cases) {
+        if (std::string_view(c.terms) != "*" && c.terms != term) continue;
+        probe.send(c.bytes);
+        EXPECT_EQ(probe.next_line(), std::to_string(c.code)) << term << ": " << printable(c.bytes);
+    }
+    probe.send("z");
+    EXPECT_EQ(probe.next_line(), "122") << "one code for each key, nothing left over";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, CursesKeys, testing::ValuesIn(all_terms),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& ch : name)
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
+
+TEST(CursesTerminal, CursorShapesAndTheTerminalGivenBack) {
+    struct Case {
+        const char* term;
+        const char *hidden, *block, *underline;
+        std::vector<std::string> given_back;
+    } cases[] = {
+        {"xterm-256color", "\x1b[?25l", "\x1b[1 q", "\x1b[3 q", {"\x1b[2 q", "\x1b[?25h", "\x1b[?1049l"}},
+        {"tmux-256color", "\x1b[?25l", "\x1b[1 q", "\x1b[3 q", {"\x1b[2 q", "\x1b[?25h", "\x1b[?1049l"}},
+        {"linux", "\x1b[?25l\x1b[?1c", "\x1b[?25h\x1b[?8c", "\x1b[?25h\x1b[?0c", {"\x1b[?25h\x1b[?0c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        START_PROBE(probe, c.term);
+        struct Step {
+            const char* key;
+            const char* expected;
+        } steps[] = {{"h", c.hidden}, {"b", c.block}, {"u", c.underline}, {"h", c.hidden}};
+        for (const Step& s : steps) {
+            probe.output.clear();
+            probe.send(s.key);
+            ASSERT_EQ(probe.next_line(), std::to_string(s.key[0]));
+            probe.settle();
+            EXPECT_NE(probe.output.find(s.expected), std::string::npos)
+                << s.key << ": " << printable(probe.output);
+        }
+        probe.output.clear();
+        probe.send("q");  // with the cursor hidden
+        int status = probe.wait_exit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        for (const std::string& seq : c.given_back)
+            EXPECT_NE(probe.output.find(seq), std::string::npos) << printable(seq) << " in " << printable(probe.output);
+        EXPECT_NE(probe.output.find("screen probe done"), std::string::npos);
+    }
+}
+
+TEST(CursesTerminal, OnlyChangedRowsAreSent) {
+    START_PROBE(probe, "xterm-256color");
+    EXPECT_GT(probe.output.size(), 3000u) << "the first screen is drawn whole";
+
+    probe.output.clear();
+    probe.send("\x1bOB");  // the bar moves down one row
+    ASSERT_EQ(probe.next_line(), std::to_string(K_DOWN));
+    probe.settle();
+    EXPECT_GT(probe.output.size(), 0u);
+    EXPECT_LT(probe.output.size(), 400u) << printable(probe.output);
+    RecordProperty("bar_move_bytes", static_cast<int>(probe.output.size()));
+
+    probe.send("x");
+    ASSERT_EQ(probe.next_line(), "120");
+    probe.settle();
+    probe.output.clear();
+    probe.send("x");  // the same code again: the screen does not change
+    ASSERT_EQ(probe.next_line(), "120");
+    probe.settle(400ms);
+    EXPECT_EQ(probe.output, "") << printable(probe.output);
+}
+
+TEST(CursesTerminal, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
+    START_PROBE(probe, "xterm-256color");
+    probe.output.clear();
+    probe.resize(20, 60);
+    probe.settle();
+    EXPECT_NE(probe.output.find("Quorvanteria needs a terminal of at least 80x25."), std::string::npos)
+        << printable(probe.output);
+    EXPECT_EQ(probe.output.find("Item 1"), std::string::npos);
+
+    probe.send("a");  // nobody can see the screen: the key is dropped
+    EXPECT_EQ(probe.next_line(300ms), "");
+
+    probe.output.clear();
+    probe.resize(25, 80);
+    probe.settle();
+    EXPECT_NE(probe.output.find("Item 1"), std::string::npos) << "redrawn from the buffer";
+    probe.send("z");
+    EXPECT_EQ(probe.next_line(), "122");
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,58 @@
+// Screen dumps: the glyphs of the cells in UTF-8 and the runs of their attributes.
+#include "support/dump.h"
+
+#include <cstdio>
+
+#include "screen/cp437.h"
+#include "screen/video.h"
+
+namespace qv::test {
+
+namespace {
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string attribute_runs(const uint8_t* row) {
+    std::string out = " ";
+    char run[16];
+    for (int c = 0; c < COLS;) {
+        int n = 1;
+        while (c + n < COLS && row[(c + n) * 2 + 1] == row[c * 2 + 1]) ++n;
+        std::snprintf(run, sizeof run, " %02x*%d", row[c * 2 + 1], n);
+        out += run;
+        c += n;
+    }
+    return out;
+}
+}  // namespace
+
+std::string utf8(std::string_view cp437) {
+    std::string out;
+    for (char c : cp437) append_utf8(out, cp437_to_unicode(static_cast<uint8_t>(c)));
+    return out;
+}
+
+std::string screen_dump(const uint8_t* cells, bool attributes) {
+    std::string out;
+    for (int r = 0; r < ROWS; ++r) {
+        const uint8_t* row = cells + r * COLS * 2;
+        for (int c = 0; c < COLS; ++c) append_utf8(out, cp437_to_unicode(row[c * 2]));
+        out += '\n';
+        if (attributes) out += attribute_runs(row) + '\n';
+    }
+    return out;
+}
+
+std::string screen_dump(bool attributes) { return screen_dump(video, attributes); }
+
+}  // namespace qv::test
