@@ -24,6 +24,7 @@ expect_row 9 '░░▒▒▓▓██▄▄▀▀▌▌▐▐'
 expect_row 20 "$(cp437_run 128 191)|"
 expect_row 21 "$(cp437_run 192 255)|"
 expect_row 22 '☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼⌂|< >'
+[ "$(qv_row 24 | cut -c80)" = '*' ] || qv_fail "the bottom-right cell is not drawn"
 
 # Colours as tmux holds them, one row at a time (a row captured alone starts from plain
 # colours): PC blue and red, cyan and brown swap places on the terminal, the intensity bit gives

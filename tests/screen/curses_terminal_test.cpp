@@ -14,9 +14,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/keys.h"
 
@@ -175,6 +178,18 @@ std::string printable(std::string_view bytes) {
     return out;
 }
 
+// Every parameter of the select-graphic-rendition sequences (ESC [ ... m) in the output.
+std::set<int> sgr_parameters(const std::string& out) {
+    std::set<int> used;
+    static const std::regex sgr("\x1b\\[([0-9;]*)m");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), sgr); it != std::sregex_iterator(); ++it) {
+        std::stringstream params((*it)[1].str());
+        std::string p;
+        while (std::getline(params, p, ';')) used.insert(p.empty() ? 0 : std::stoi(p));
+    }
+    return used;
+}
+
 class CursesKeys : public testing::TestWithParam<const char*> {};
 
 TEST_P(CursesKeys, EveryKeyArrivesAsItsCode) {
@@ -253,6 +268,39 @@ TEST(CursesTerminal, OnlyChangedRowsAreSent) {
     ASSERT_EQ(probe.next_line(), "120");
     probe.settle(400ms);
     EXPECT_EQ(probe.output, "") << printable(probe.output);
+}
+
+// The type-ahead test looks into what the terminal has sent without taking the key away.
+TEST(CursesTerminal, TheKeyWaitingTestKeepsTheKey) {
+    START_PROBE(probe, "xterm-256color");
+    struct Case {
+        const char* bytes;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"w", {"119", "waiting=0"}},
+        {"wa", {"119", "waiting=1", "97"}},
+        {"w\x1bOA", {"119", "waiting=1", std::to_string(K_UP)}},
+    };
+    for (const Case& c : cases) {
+        probe.send(c.bytes);
+        for (const std::string& line : c.log) EXPECT_EQ(probe.next_line(), line) << printable(c.bytes);
+    }
+}
+
+// An unknown TERM is run as xterm-256color; a terminal without colours as the monochrome adapter.
+TEST(CursesTerminal, UnknownAndColourlessTerminals) {
+    {
+        START_PROBE(probe, "qv-no-such-terminal");
+        probe.send("\x1b[1;5D");
+        EXPECT_EQ(probe.next_line(), std::to_string(K_CTRL_LEFT));
+    }
+    START_PROBE(probe, "vt100");
+    std::set<int> used = sgr_parameters(probe.output);
+    for (int p : used) EXPECT_FALSE(p >= 30 && p <= 49) << "colour " << p << " on a colourless terminal";
+    EXPECT_TRUE(used.count(7)) << "reverse video for 0x70: " << printable(probe.output);
+    EXPECT_TRUE(used.count(1)) << "bold for the intensity bit";
+    probe.send("\x1bOA");
+    EXPECT_EQ(probe.next_line(), std::to_string(K_UP));
 }
 
 TEST(CursesTerminal, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {

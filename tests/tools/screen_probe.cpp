@@ -1,7 +1,8 @@
 // A fixed screen drawn through the primitives on the real terminal, for the terminal tests:
 // boxes, shades, colours and every glyph; Up and Down move a highlight bar, b/u/h set the block,
-// underline or hidden cursor, q quits. Each key code read is shown on the status line and, when
-// a file is named on the command line, appended to it ("ready" first, once the screen is up).
+// underline or hidden cursor, w runs the type-ahead test, q quits. Each key code read is shown on
+// the status line and, when a file is named on the command line, appended to it ("ready" first,
+// once the screen is up; "waiting=1" or "waiting=0" after w).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -77,6 +78,7 @@ void draw_screen() {
     draw_glyphs();
     movecur(24, 0);
     fillrow(' ', 0x70, COLS);
+    putstr(24, 79, "*");  // the bottom-right cell, which terminals make hard to write
 }
 
 void show_key(int code) {
@@ -123,6 +125,7 @@ int main(int argc, char** argv) {
         if (k == 'b') curon();
         if (k == 'u') smallcur();
         if (k == 'h') curoff();
+        if (k == 'w') log_line(log, keywaiting() ? "waiting=1" : "waiting=0");
     }
     setvmode();
     set_terminal(nullptr);
