@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "screen/cell_style.h"
 #include "screen/cp437.h"
@@ -168,6 +169,7 @@ public:
     bool colour() const override { return scheme != ColourScheme::Mono; }
 
 private:
+    void paint();  // the rows of last that differ from what the terminal shows, and the cursor
     void draw_row(int r);
     void apply_cursor();
     void check_size();
@@ -229,6 +231,10 @@ void CursesTerminal::show(const uint8_t* cells, int row, int col, CursorShape s)
     cursor_row = row < 0 ? 0 : row >= ROWS ? ROWS - 1 : row;
     cursor_col = col < 0 ? 0 : col >= COLS ? COLS - 1 : col;
     shape = s;
+    paint();
+}
+
+void CursesTerminal::paint() {
     if (small) return;
     for (int r = 0; r < ROWS; ++r)
         if (redraw_all || std::memcmp(last + r * ROW_BYTES, drawn + r * ROW_BYTES, ROW_BYTES) != 0)
@@ -253,7 +259,7 @@ void CursesTerminal::on_resize() {
     werase(stdscr);
     clearok(curscr, TRUE);
     redraw_all = true;
-    show(last, cursor_row, cursor_col, shape);
+    paint();
 }
 
 // One key from the terminal; got tells whether anything was read at all. Keys are dropped while

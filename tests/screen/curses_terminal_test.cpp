@@ -81,6 +81,16 @@ public:
         }
     }
 
+    // Reads the terminal output until it holds the text; false when it does not come in time.
+    bool wait_output(std::string_view text, std::chrono::milliseconds timeout = 5s) {
+        auto end = Clock::now() + timeout;
+        while (output.find(text) == std::string::npos) {
+            if (Clock::now() > end) return false;
+            pump(10ms);
+        }
+        return true;
+    }
+
     // Reads the terminal output until it has been quiet for a while.
     void settle(std::chrono::milliseconds quiet = 250ms) {
         size_t seen = output.size();
@@ -233,9 +243,7 @@ TEST(CursesTerminal, CursorShapesAndTheTerminalGivenBack) {
             probe.output.clear();
             probe.send(s.key);
             ASSERT_EQ(probe.next_line(), std::to_string(s.key[0]));
-            probe.settle();
-            EXPECT_NE(probe.output.find(s.expected), std::string::npos)
-                << s.key << ": " << printable(probe.output);
+            EXPECT_TRUE(probe.wait_output(s.expected)) << s.key << ": " << printable(probe.output);
         }
         probe.output.clear();
         probe.send("q");  // with the cursor hidden
@@ -251,18 +259,19 @@ TEST(CursesTerminal, CursorShapesAndTheTerminalGivenBack) {
 TEST(CursesTerminal, OnlyChangedRowsAreSent) {
     START_PROBE(probe, "xterm-256color");
     EXPECT_GT(probe.output.size(), 3000u) << "the first screen is drawn whole";
+    RecordProperty("first_screen_bytes", static_cast<int>(probe.output.size()));
 
     probe.output.clear();
     probe.send("\x1bOB");  // the bar moves down one row
     ASSERT_EQ(probe.next_line(), std::to_string(K_DOWN));
-    probe.settle();
+    probe.settle(100ms);
     EXPECT_GT(probe.output.size(), 0u);
     EXPECT_LT(probe.output.size(), 400u) << printable(probe.output);
     RecordProperty("bar_move_bytes", static_cast<int>(probe.output.size()));
 
     probe.send("x");
     ASSERT_EQ(probe.next_line(), "120");
-    probe.settle();
+    probe.settle(100ms);
     probe.output.clear();
     probe.send("x");  // the same code again: the screen does not change
     ASSERT_EQ(probe.next_line(), "120");
@@ -307,8 +316,7 @@ TEST(CursesTerminal, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
     START_PROBE(probe, "xterm-256color");
     probe.output.clear();
     probe.resize(20, 60);
-    probe.settle();
-    EXPECT_NE(probe.output.find("Quorvanteria needs a terminal of at least 80x25."), std::string::npos)
+    EXPECT_TRUE(probe.wait_output("Quorvanteria needs a terminal of at least 80x25."))
         << printable(probe.output);
     EXPECT_EQ(probe.output.find("Item 1"), std::string::npos);
 
@@ -317,8 +325,7 @@ TEST(CursesTerminal, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
 
     probe.output.clear();
     probe.resize(25, 80);
-    probe.settle();
-    EXPECT_NE(probe.output.find("Item 1"), std::string::npos) << "redrawn from the buffer";
+    EXPECT_TRUE(probe.wait_output("Item 1")) << "redrawn from the buffer";
     probe.send("z");
     EXPECT_EQ(probe.next_line(), "122");
 }

@@ -1,8 +1,8 @@
 // A fixed screen drawn through the primitives on the real terminal, for the terminal tests:
 // boxes, shades, colours and every glyph; Up and Down move a highlight bar, b/u/h set the block,
 // underline or hidden cursor, w runs the type-ahead test, q quits. Each key code read is shown on
-// the status line and, when a file is named on the command line, appended to it ("ready" first,
-// once the screen is up; "waiting=1" or "waiting=0" after w).
+// the status line and, when a file is named on the command line, appended to it once the screen
+// shows the change ("ready" first; "waiting=1" or "waiting=0" after w).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -113,8 +113,10 @@ int main(int argc, char** argv) {
     log_line(log, "ready");
     for (;;) {
         int k = getkey();
-        log_line(log, std::to_string(k));
-        if (k == 'q') break;
+        if (k == 'q') {
+            log_line(log, std::to_string(k));
+            break;
+        }
         show_key(k);
         int next = bar + (k == K_DOWN) - (k == K_UP);
         if (next >= 0 && next < ITEMS && next != bar) {
@@ -125,6 +127,8 @@ int main(int argc, char** argv) {
         if (k == 'b') curon();
         if (k == 'u') smallcur();
         if (k == 'h') curoff();
+        show_now();  // the change is on the terminal before its key is logged
+        log_line(log, std::to_string(k));
         if (k == 'w') log_line(log, keywaiting() ? "waiting=1" : "waiting=0");
     }
     setvmode();
