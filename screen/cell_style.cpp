@@ -1,10 +1,11 @@
-// PC attributes to terminal colour pairs: the PC orders its colours blue, green, cyan, red, the
-// terminal red, green, yellow, blue.
+// PC attributes to terminal colour pairs and styles.
 #include "screen/cell_style.h"
 
 namespace qv {
 
 namespace {
+// The PC orders its colours black, blue, green, cyan, red, magenta, brown, grey; the terminal
+// black, red, green, yellow, blue, magenta, cyan, white.
 constexpr int terminal_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 int foreground(uint8_t attr) { return attr & 0x0F; }
@@ -41,7 +42,8 @@ cell_look look_of(ColourScheme scheme, uint8_t attr) {
     int fg = foreground(attr), bg = background(attr);
     switch (scheme) {
     case ColourScheme::Sixteen: return {1 + fg + 16 * bg, false, blinking(attr), false};
-    case ColourScheme::Eight: return {((fg & 7) ^ 7) + 8 * bg, (fg & 8) != 0, blinking(attr), false};
+    case ColourScheme::Eight:
+        return {((fg & 7) ^ 7) + 8 * bg, (fg & 8) != 0, blinking(attr), false};
     case ColourScheme::Mono: break;
     }
     return {0, (fg & 8) != 0, blinking(attr), bg != 0};

@@ -1,5 +1,4 @@
-// How a PC attribute byte is shown on a terminal: the colour pair and the styles of a cell,
-// apart from any terminal library.
+// PC attribute bytes as terminal colour pairs and styles, apart from any terminal library.
 #pragma once
 
 #include <cstdint>

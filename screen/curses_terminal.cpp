@@ -1,6 +1,4 @@
-// The ncursesw backend: sends only the rows that changed, maps PC attributes to colour pairs and
-// code page 437 to Unicode, decodes keys through the key tables, and gives the terminal back on
-// every way out, signals included.
+// The ncursesw backend: changed rows only, PC colours, glyphs, keys, and the terminal given back.
 #include "screen/curses_terminal.h"
 
 #include <langinfo.h>

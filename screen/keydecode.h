@@ -1,5 +1,4 @@
-// Which keys of a terminal give which program key codes, apart from any terminal library: the
-// capabilities and byte sequences to look for, the map built from them, and typed characters.
+// Key decoding apart from any terminal library: key tables, the key map, typed characters.
 #pragma once
 
 #include <map>

@@ -55,7 +55,8 @@ bool rectangle_fits(int row, int col, int height, int width) {
 }
 
 void copy_row(int to, int from, int col, int width) {
-    std::memmove(video + offset(to, col), video + offset(from, col), static_cast<size_t>(width) * 2);
+    std::memmove(video + offset(to, col), video + offset(from, col),
+                 static_cast<size_t>(width) * 2);
 }
 }  // namespace
 

@@ -42,7 +42,9 @@ expect_colours 2 "${esc}[93m${esc}[44m╔════"
 expect_colours 2 "${esc}[97m${esc}[42m╓────"
 expect_colours 2 "${esc}[93m${esc}[41m╒════"
 expect_colours 2 "${esc}[30m${esc}[47m┌────"
-expect_colours 11 "${esc}[34m01 ${esc}[32m02 ${esc}[36m03 ${esc}[31m04 ${esc}[35m05 ${esc}[33m06 ${esc}[37m07 ${esc}[90m08 ${esc}[94m09 ${esc}[92m0a ${esc}[96m0b ${esc}[91m0c ${esc}[95m0d ${esc}[93m0e ${esc}[97m0f"
+expect_colours 11 "${esc}[34m01 ${esc}[32m02 ${esc}[36m03 ${esc}[31m04 ${esc}[35m05 ${esc}[33m06 "
+expect_colours 11 "${esc}[37m07 ${esc}[90m08 ${esc}[94m09 ${esc}[92m0a ${esc}[96m0b ${esc}[91m0c "
+expect_colours 11 "${esc}[95m0d ${esc}[93m0e ${esc}[97m0f"
 expect_colours 12 "${esc}[30m${esc}[44m10 "
 expect_colours 14 "${esc}[30m${esc}[46m30 "
 expect_colours 15 "${esc}[30m${esc}[41m40 "
@@ -50,7 +52,8 @@ expect_colours 15 "${esc}[93m4e "
 expect_colours 17 "${esc}[30m${esc}[43m60 "
 expect_colours 19 "${esc}[5m${esc}[93m${esc}[40mblink"
 expect_colours 3 "${esc}[30m${esc}[47m Item 2"
-qv_tmux capture-pane -e -p -t qv -S 2 -E 2 | grep -qF -- "${esc}[47m Item 1" && qv_fail "the bar stayed on Item 1"
+qv_tmux capture-pane -e -p -t qv -S 2 -E 2 | grep -qF -- "${esc}[47m Item 1" &&
+  qv_fail "the bar stayed on Item 1"
 
 qv_tmux resize-window -t qv -x 60 -y 20
 qv_wait '^Quorvanteria needs a terminal of at least 80x25\.'

@@ -76,7 +76,8 @@ TEST(CellStyle, MonochromeUsesReverseBoldAndBlink) {
                  {0x70, {0, false, false, true}},
                  {0x0F, {0, true, false, false}},
                  {0xF0, {0, false, true, true}}};
-    for (const Case& c : cases) EXPECT_EQ(look_of(ColourScheme::Mono, c.attr), c.look) << int(c.attr);
+    for (const Case& c : cases)
+        EXPECT_EQ(look_of(ColourScheme::Mono, c.attr), c.look) << int(c.attr);
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ TEST(Cp437, UpperHalfAgreesWithIconv) {
     iconv_t cd = iconv_open("UTF-32LE", "CP437");
     ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1)) << "glibc's CP437 converter (gconv) is missing";
     for (int b = 128; b < 256; ++b) {
-        EXPECT_EQ(cp437_to_unicode(static_cast<uint8_t>(b)), iconv_glyph(cd, static_cast<uint8_t>(b)))
-            << "byte " << b;
+        uint8_t byte = static_cast<uint8_t>(b);
+        EXPECT_EQ(cp437_to_unicode(byte), iconv_glyph(cd, byte)) << "byte " << b;
     }
     iconv_close(cd);
 }

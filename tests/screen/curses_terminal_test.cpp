@@ -1,6 +1,4 @@
-// The real backend in a pseudo-terminal, through the screen probe: the keys of each terminal
-// type, the cursor shapes, what a screen change costs in bytes, resizing, and the terminal given
-// back at the end.
+// The real terminal backend in a pseudo-terminal, driven through the screen probe.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -37,7 +35,9 @@ public:
         int fd = mkstemp(name);
         if (fd >= 0) close(fd);
         log = name;
-        std::string tool = (std::filesystem::canonical("/proc/self/exe").parent_path() / "screen_probe").string();
+        // The tools are built beside the test binary.
+        std::filesystem::path here = std::filesystem::canonical("/proc/self/exe").parent_path();
+        std::string tool = (here / "screen_probe").string();
         winsize ws{25, 80, 0, 0};
         pid = forkpty(&master, nullptr, nullptr, &ws);
         if (pid == 0) {
@@ -192,7 +192,7 @@ std::string printable(std::string_view bytes) {
 std::set<int> sgr_parameters(const std::string& out) {
     std::set<int> used;
     static const std::regex sgr("\x1b\\[([0-9;]*)m");
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), sgr); it != std::sregex_iterator(); ++it) {
+    for (std::sregex_iterator it(out.begin(), out.end(), sgr), end; it != end; ++it) {
         std::stringstream params((*it)[1].str());
         std::string p;
         while (std::getline(params, p, ';')) used.insert(p.empty() ? 0 : std::stoi(p));
@@ -228,9 +228,12 @@ TEST(CursesTerminal, CursorShapesAndTheTerminalGivenBack) {
         const char *hidden, *block, *underline;
         std::vector<std::string> given_back;
     } cases[] = {
-        {"xterm-256color", "\x1b[?25l", "\x1b[1 q", "\x1b[3 q", {"\x1b[2 q", "\x1b[?25h", "\x1b[?1049l"}},
-        {"tmux-256color", "\x1b[?25l", "\x1b[1 q", "\x1b[3 q", {"\x1b[2 q", "\x1b[?25h", "\x1b[?1049l"}},
-        {"linux", "\x1b[?25l\x1b[?1c", "\x1b[?25h\x1b[?8c", "\x1b[?25h\x1b[?0c", {"\x1b[?25h\x1b[?0c"}},
+        {"xterm-256color", "\x1b[?25l", "\x1b[1 q", "\x1b[3 q",
+         {"\x1b[2 q", "\x1b[?25h", "\x1b[?1049l"}},
+        {"tmux-256color", "\x1b[?25l", "\x1b[1 q", "\x1b[3 q",
+         {"\x1b[2 q", "\x1b[?25h", "\x1b[?1049l"}},
+        {"linux", "\x1b[?25l\x1b[?1c", "\x1b[?25h\x1b[?8c", "\x1b[?25h\x1b[?0c",
+         {"\x1b[?25h\x1b[?0c"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.term);
@@ -251,7 +254,8 @@ TEST(CursesTerminal, CursorShapesAndTheTerminalGivenBack) {
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 0);
         for (const std::string& seq : c.given_back)
-            EXPECT_NE(probe.output.find(seq), std::string::npos) << printable(seq) << " in " << printable(probe.output);
+            EXPECT_NE(probe.output.find(seq), std::string::npos)
+                << printable(seq) << " in " << printable(probe.output);
         EXPECT_NE(probe.output.find("screen probe done"), std::string::npos);
     }
 }
@@ -292,7 +296,8 @@ TEST(CursesTerminal, TheKeyWaitingTestKeepsTheKey) {
     };
     for (const Case& c : cases) {
         probe.send(c.bytes);
-        for (const std::string& line : c.log) EXPECT_EQ(probe.next_line(), line) << printable(c.bytes);
+        for (const std::string& line : c.log)
+            EXPECT_EQ(probe.next_line(), line) << printable(c.bytes);
     }
 }
 
@@ -305,7 +310,7 @@ TEST(CursesTerminal, UnknownAndColourlessTerminals) {
     }
     START_PROBE(probe, "vt100");
     std::set<int> used = sgr_parameters(probe.output);
-    for (int p : used) EXPECT_FALSE(p >= 30 && p <= 49) << "colour " << p << " on a colourless terminal";
+    for (int p : used) EXPECT_FALSE(p >= 30 && p <= 49) << "colour " << p << " without colours";
     EXPECT_TRUE(used.count(7)) << "reverse video for 0x70: " << printable(probe.output);
     EXPECT_TRUE(used.count(1)) << "bold for the intensity bit";
     probe.send("\x1bOA");

@@ -67,7 +67,8 @@ TEST_F(Messages, ErrorAndPauseShowUpTo28CharactersAndRestoreTheScreen) {
         EXPECT_EQ(test::utf8(term.text(0, 0, 30)), "┌" + repeat("─", 28) + "┐");
         EXPECT_EQ(test::utf8(term.text(3, 0, 1)) + test::utf8(term.text(3, 29, 1)), "└┘");
         for (int r = 0; r < 4; ++r)
-            for (int col = 0; col < 30; ++col) ASSERT_EQ(shown_attr(r, col), c.attr) << r << "," << col;
+            for (int col = 0; col < 30; ++col)
+                ASSERT_EQ(shown_attr(r, col), c.attr) << r << "," << col;
         EXPECT_EQ(term.text(4, 0, 30), row_bytes(4, 0, 30)) << "nothing below the box";
         EXPECT_EQ(term.shown_shape, CursorShape::Hidden);
         EXPECT_EQ(test::screen_dump(true), before) << "the screen is as before after the key";
@@ -105,10 +106,13 @@ TEST_F(Messages, OutpromptBreaksLinesAtBlanksAndAddsTheReminder) {
         outprompt(c.text);
         for (int r = 1; r <= 6; ++r) {
             size_t i = static_cast<size_t>(r - 1);
-            std::string want = i < c.lines.size() ? c.lines[i] : r == c.reminder_row ? reminder : "";
+            std::string want = i < c.lines.size()    ? c.lines[i]
+                               : r == c.reminder_row ? reminder
+                                                     : "";
             want.resize(28, ' ');
             EXPECT_EQ(row_bytes(r, 51, 28), want) << "row " << r;
-            for (int col = 51; col < 79; ++col) ASSERT_EQ(test::cell_attr(r, col), 0x30) << r << "," << col;
+            for (int col = 51; col < 79; ++col)
+                ASSERT_EQ(test::cell_attr(r, col), 0x30) << r << "," << col;
             EXPECT_EQ(test::cell_char(r, 50), 'a' + (r + 50) % 26) << "column 50 is the frame's";
             EXPECT_EQ(test::cell_char(r, 79), 'a' + (r + 79) % 26) << "column 79 is the frame's";
         }

@@ -1,5 +1,4 @@
-// The screen primitives on the video buffer: writes, fills, scrolling, saved windows, boxes,
-// highlight colours, the video mode and the keyboard.
+// The screen primitives on the video buffer.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -145,7 +144,7 @@ TEST_F(Video, ScrollsARectangleOrRefusesOneOffTheScreen) {
         (c.up ? scrollup : scrolldown)(c.row, c.col, c.height, c.width, 0x30);
         if (c.refused) {
             EXPECT_EQ(term.text(1, 1, 16), "Scrolling error.");
-            EXPECT_EQ(std::memcmp(before, video, sizeof before), 0) << "the screen is left as it was";
+            EXPECT_EQ(std::memcmp(before, video, sizeof before), 0) << "the screen is as it was";
             continue;
         }
         EXPECT_EQ(term.shows, 0) << "no message";
@@ -156,13 +155,15 @@ TEST_F(Video, ScrollsARectangleOrRefusesOneOffTheScreen) {
                 const uint8_t* now = video + r * 160 + col * 2;
                 bool inside = r >= c.row && r <= last && col >= c.col && col < c.col + c.width;
                 if (!inside) {
-                    ASSERT_EQ(std::memcmp(now, before + r * 160 + col * 2, 2), 0) << r << "," << col;
+                    ASSERT_EQ(std::memcmp(now, before + r * 160 + col * 2, 2), 0)
+                        << r << "," << col;
                 } else if (r == freed) {
                     ASSERT_EQ(now[0], ' ');
                     ASSERT_EQ(now[1], 0x30);
                 } else {
                     int from = c.up ? r + 1 : r - 1;
-                    ASSERT_EQ(std::memcmp(now, before + from * 160 + col * 2, 2), 0) << r << "," << col;
+                    ASSERT_EQ(std::memcmp(now, before + from * 160 + col * 2, 2), 0)
+                        << r << "," << col;
                 }
             }
     }

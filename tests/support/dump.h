@@ -1,5 +1,4 @@
-// The screen as text, for comparing screens and for test messages: 25 rows of glyphs in UTF-8
-// and, on request, each row's attributes.
+// Screen dumps for tests: the 25 rows as UTF-8 glyphs and, on request, their attributes.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,10 @@
-// A fixed screen drawn through the primitives on the real terminal, for the terminal tests:
-// boxes, shades, colours and every glyph; Up and Down move a highlight bar, b/u/h set the block,
-// underline or hidden cursor, w runs the type-ahead test, q quits. Each key code read is shown on
-// the status line and, when a file is named on the command line, appended to it once the screen
-// shows the change ("ready" first; "waiting=1" or "waiting=0" after w).
+// Test tool: a fixed screen on the real terminal that reports the codes of the keys it reads.
+//
+// Boxes, shades, colours and every glyph, drawn through the primitives. Up and Down move a
+// highlight bar, b/u/h set the block, underline or hidden cursor, w runs the type-ahead test,
+// q quits. Each key code read is shown on the status line and, when a file is named on the
+// command line, appended to it once the screen shows the change ("ready" first; "waiting=1" or
+// "waiting=0" after w).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,7 +28,11 @@ void draw_boxes() {
         const char* label;
     };
     static constexpr shown_box boxes[] = {
-        {1, 0x1E, 0, "double"}, {2, 0x2F, 15, "style 2"}, {3, 0x4E, 30, "style 3"}, {0, 0x70, 45, "single"}};
+        {1, 0x1E, 0, "double"},
+        {2, 0x2F, 15, "style 2"},
+        {3, 0x4E, 30, "style 3"},
+        {0, 0x70, 45, "single"},
+    };
     for (const shown_box& b : boxes) {
         clearb(2, b.col, 6, 14, b.attr);
         box(b.style, b.attr, 2, b.col, 6, 14);
