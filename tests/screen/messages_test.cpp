@@ -93,6 +93,11 @@ TEST_F(Messages, OutpromptBreaksLinesAtBlanksAndAddsTheReminder) {
          {"Enter the name of the task", "as it is to appear on the", "screens and in reports."},
          4},
         {"one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+         "fifteen sixteen seventeen eighteen nineteen twenty",
+         {"one two three four five six", "seven eight nine ten eleven", "twelve thirteen fourteen",
+          "fifteen sixteen seventeen", "eighteen nineteen twenty"},
+         6},
+        {"one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
          "fifteen sixteen seventeen eighteen nineteen twenty twentyone twentytwo",
          {"one two three four five six", "seven eight nine ten eleven", "twelve thirteen fourteen",
           "fifteen sixteen seventeen", "eighteen nineteen twenty", "twentyone twentytwo"},
