@@ -89,6 +89,8 @@ TEST_F(Messages, OutpromptBreaksLinesAtBlanksAndAddsTheReminder) {
         // Otherwise the line ends at the last blank before it.
         {"abcdefghijklmnopqrstuvwxy 12 next", {"abcdefghijklmnopqrstuvwxy", "12 next"}, 3},
         {"Exactly twenty-seven chars.", {"Exactly twenty-seven chars."}, 2},
+        // A word longer than a line has no blank to go back to: it is cut at 27.
+        {"abcdefghijklmnopqrstuvwxyz0123 end", {"abcdefghijklmnopqrstuvwxyz0", "123 end"}, 3},
         {"Enter the name of the task as it is to appear on the screens and in reports.",
          {"Enter the name of the task", "as it is to appear on the", "screens and in reports."},
          4},
