@@ -1,0 +1,359 @@
+// The WBS screen on the headless screen: creating and abandoning a project, adding tasks with
+// the level choice and continuous entry, deleting tasks, the dispatch table and leaving.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "files/file_commands.h"
+#include "host/host.h"
+#include "main/globals.h"
+#include "main/project.h"
+#include "screen/keys.h"
+#include "screen/video.h"
+#include "support/builders.h"
+#include "support/fixture.h"
+#include "wbs/navigation.h"
+#include "wbs/outline_view.h"
+#include "wbs/wbs_screen.h"
+
+namespace qv {
+namespace {
+
+using test::row_bytes;
+
+// A key script written as it is typed: texts and key codes in order.
+struct step {
+    step(int k) : key(k) {}
+    step(const char* t) : text(t) {}
+    int key = 0;
+    std::string text;
+};
+
+class WbsScreen : public test::QvTest {
+protected:
+    // A project drawn as the WBS screen shows it, the cursor on `row`.
+    void open(const std::vector<test::taskdef>& tasks, int row = 0) {
+        test::open_project(tasks);
+        setmaxtasks();
+        const colset& c = colsets[WBS_SCREEN];
+        planscreen(c.ncols, c.headings, c.widths);
+        for (int r = 0; r <= 16; ++r) drawrow(WBS_SCREEN, r);
+        d.crow = static_cast<uint8_t>(row);
+        revcursor(d.crow);
+    }
+    void script(const std::vector<step>& steps) {
+        term.script.clear();
+        for (const step& s : steps) s.text.empty() ? keys({s.key}) : type(s.text);
+    }
+    static std::string name(int i) { return std::string(text_of(t[i]->name)); }
+    static std::string wbs(int i) { return std::string(text_of(t[i]->wbs)); }
+    static std::string cat(int i) { return std::string(text_of(t[i]->cat)); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> v;
+        for (int i = 1; i < p.ntasks; ++i) v.push_back(name(i));
+        return v;
+    }
+    std::vector<std::string> numbers() const {
+        std::vector<std::string> v;
+        for (int i = 1; i < p.ntasks; ++i) v.push_back(wbs(i));
+        return v;
+    }
+};
+
+TEST_F(WbsScreen, WithoutAProjectTheProjectFormOpensAndAnUnnamedProjectIsAbandoned) {
+    script({"Apollo", K_TAB, K_ESC});  // typed, then dropped
+    planwbs();
+    EXPECT_EQ(term.text(13, 30, 20), "Update WBS - Project");
+    EXPECT_EQ(p.ntasks, 0);
+    EXPECT_EQ(p.changed, 0);
+    EXPECT_EQ(t[0], nullptr);
+    EXPECT_EQ(t[1], nullptr);
+    check_project_status();  // no save question: it would wait for a key
+}
+
+TEST_F(WbsScreen, ANamedProjectStaysWithItsSpareRecord) {
+    set_host_free_memory(75000 + 100 * 277);
+    d.view = 99;  // as start-up leaves it
+    script({"Apollo", K_F10, 'q'});
+    planwbs();
+    EXPECT_EQ(p.ntasks, 1);
+    EXPECT_EQ(name(0), "Apollo");
+    EXPECT_NE(t[1], nullptr);
+    EXPECT_EQ(p.changed, 1);
+    EXPECT_EQ(term.text(24, 0, 19), "Maximum tasks: 100 ");
+    EXPECT_EQ(term.text(24, 71, 8), "View: 99");
+}
+
+TEST_F(WbsScreen, InsOnTaskZeroAsksNoLevelAndStartsWithABlankCategory) {
+    open({});
+    EXPECT_THROW(addli(), test::script_exhausted);
+    EXPECT_EQ(term.text(13, 32, 17), "Update WBS - Task") << "straight into the task form";
+    EXPECT_EQ(term.text(17, 17, 15), std::string(15, BLANK_MARK)) << "not \"system\"";
+
+    open({});
+    script({"Design", K_F10, "hardware", K_F10, K_ESC});
+    addli();
+    ASSERT_EQ(p.ntasks, 2);
+    EXPECT_EQ(+t[1]->level, 1);
+    EXPECT_EQ(t[1]->type, 'L');
+    EXPECT_EQ(name(1), "Design");
+    EXPECT_EQ(cat(1), "hardware");
+    EXPECT_EQ(wbs(1), "0.");
+    EXPECT_EQ(+t[1]->chrg, 1);
+    EXPECT_EQ(p.nextchrg, 2);
+    EXPECT_NE(t[2], nullptr) << "a fresh spare record";
+}
+
+TEST_F(WbsScreen, AStandardProductStartsAsStdProduct) {
+    open({});
+    script({"Cable", K_F10, K_ESC});
+    addsp();
+    ASSERT_EQ(p.ntasks, 2);
+    EXPECT_EQ(t[1]->type, 'S');
+    EXPECT_EQ(cat(1), "std. product");
+}
+
+TEST_F(WbsScreen, UnderALevelThreeTaskTheLevelRunsFromOneToFour) {
+    struct Case {
+        std::vector<step> choice;
+        int level;
+    } cases[] = {
+        {{K_ENTER, "New", K_F10}, 3},
+        {{K_RIGHT, K_ENTER, "New", K_F10}, 4},
+        {{K_RIGHT, K_RIGHT, K_RIGHT, K_ENTER, "New", K_F10}, 4},
+        {{K_LEFT, K_ENTER, "New", K_F10}, 2},
+        {{K_LEFT, K_LEFT, K_LEFT, K_ENTER, "New", K_F10, "training", K_F10}, 1},
+    };
+    for (const Case& c : cases) {
+        open({{1, 'L', "A"}, {2, 'L', "B"}, {3, 'L', "C"}}, 3);
+        set_text(t[1]->cat, "software");
+        set_text(t[2]->cat, "code");
+        set_text(t[3]->cat, "unit testing");
+        d.view = 3;
+        std::vector<step> steps = c.choice;
+        steps.push_back(K_ESC);
+        script(steps);
+        addli();
+        ASSERT_EQ(p.ntasks, 5) << c.level;
+        EXPECT_EQ(name(4), "New") << c.level;
+        EXPECT_EQ(+t[4]->level, c.level);
+        EXPECT_EQ(+d.view, c.level > 3 ? c.level : 3) << "raised to show the new task";
+        const char* parentcat[] = {"", "training", "software", "code", "unit testing"};
+        EXPECT_EQ(cat(4), parentcat[c.level]) << "the parent's category is the default";
+    }
+}
+
+TEST_F(WbsScreen, UnderAHardwareTaskTheCategoryIsNotAsked) {
+    open({{1, 'L', "Box"}}, 1);
+    set_text(t[1]->cat, "hardware");
+    script({K_RIGHT, K_ENTER, "Board", K_TAB, K_TAB});
+    EXPECT_THROW(addli(), test::script_exhausted);
+    EXPECT_EQ(term.shown_row * 100 + term.shown_col, 17 * 100 + 56) << "from the short name on to the priority";
+
+    open({{1, 'L', "Box"}}, 1);
+    set_text(t[1]->cat, "hardware");
+    script({K_RIGHT, K_ENTER, "Board", K_F10, K_ESC});
+    addli();
+    ASSERT_EQ(p.ntasks, 3);
+    EXPECT_EQ(cat(2), "hardware");
+}
+
+TEST_F(WbsScreen, EntryGoesOnBelowTheNewTaskUntilAFormIsLeftWithoutAName) {
+    open({{1, 'L', "A"}, {1, 'L', "Z"}}, 1);
+    set_text(t[1]->cat, "hardware");
+    set_text(t[2]->cat, "other");
+    script({K_ENTER, "B", K_F10, "support", K_F10, "C", K_F10, "training", K_F10, "D", K_F10, "other", K_F10, K_ESC});
+    addli();
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C", "D", "Z"}));
+    EXPECT_EQ(numbers(), (std::vector<std::string>{"0.", "1.", "2.", "3.", "4."}));
+    EXPECT_EQ(cat(2), "support");
+    EXPECT_EQ(+t[4]->chrg, 5) << "charge numbers in the order of creation";
+    EXPECT_EQ(+d.crow, 1) << "the cursor row keeps its place";
+    EXPECT_EQ(+d.row[d.crow], 4) << "and shows the last task added";
+    EXPECT_EQ(row_bytes(7, 9, 1), "D");
+    EXPECT_EQ(row_bytes(6, 9, 1), "C");
+    EXPECT_EQ(row_bytes(8, 9, 1), "Z");
+}
+
+TEST_F(WbsScreen, AddingFromRowTwelveFirstBringsTheCursorTaskToRowSix) {
+    open(test::sample_outline(30), 12);
+    d.flag1 = 2;
+    d.flag2 = 3;
+    EXPECT_THROW(addli(), test::script_exhausted);  // waiting in the level choice
+    EXPECT_EQ(+d.crow, 6);
+    EXPECT_EQ(+d.row[6], 12);
+    EXPECT_EQ(+d.row[0], 6);
+    EXPECT_EQ(d.flag1, -1);
+    EXPECT_EQ(d.flag2, -1);
+    const std::string shown = term.text(11, 0, 40);
+    EXPECT_NE(shown.find(name(12)), std::string::npos) << "one line up, above the gap: " << shown;
+}
+
+TEST_F(WbsScreen, AnAbandonedAdditionRestoresTheScreenAndChangesNoTask) {
+    struct Case {
+        const char* what;
+        int row;
+        std::vector<step> script;
+    } cases[] = {
+        {"Esc at the level choice", 3, {K_ESC}},
+        {"F2 at the level choice", 3, {K_F2}},
+        {"a form left without a name", 3, {K_ENTER, K_ESC}},
+        {"on row 0", 0, {K_ESC}},
+    };
+    for (const Case& c : cases) {
+        open({{1}, {2}, {2}, {1}}, c.row);
+        uint8_t before[VIDEO_BYTES];
+        std::memcpy(before, video, sizeof before);
+        const int nextchrg = p.nextchrg;
+        script(c.script);
+        addli();
+        EXPECT_EQ(p.ntasks, 5) << c.what;
+        EXPECT_EQ(p.nextchrg, nextchrg) << c.what;
+        EXPECT_EQ(std::memcmp(before, video, sizeof before), 0) << c.what;
+    }
+}
+
+TEST_F(WbsScreen, TooManyTasksAtTheCapacity) {
+    open({{1}, {1}});
+    set_host_free_memory(0);
+    setmaxtasks();
+    script({K_ENTER});
+    addli();
+    EXPECT_EQ(term.text(1, 1, 15), "Too many tasks.");
+    EXPECT_EQ(p.ntasks, 3);
+}
+
+TEST_F(WbsScreen, ContinuousEntryStopsAtTheCapacity) {
+    open({});
+    set_host_free_memory(75000 + 2 * 277);
+    setmaxtasks();
+    script({"A", K_F10, "hardware", K_F10, "B", K_F10, "support", K_F10, K_ENTER});
+    addli();
+    EXPECT_EQ(term.text(1, 1, 15), "Too many tasks.");
+    EXPECT_EQ(p.ntasks, 3);
+    EXPECT_TRUE(term.script.empty());
+}
+
+TEST_F(WbsScreen, TheLastSlotOfTheTableIsNeverWrittenPast) {
+    open(std::vector<test::taskdef>(MAXTASKS - 2, {1}));
+    ASSERT_EQ(p.maxtasks, MAXTASKS);
+    script({"Last", K_F10, "other", K_F10, K_ENTER});
+    addli();
+    EXPECT_EQ(p.ntasks, MAXTASKS);
+    EXPECT_NE(t[MAXTASKS], nullptr) << "the spare record in the table's last slot";
+    EXPECT_EQ(term.text(1, 1, 15), "Too many tasks.");
+}
+
+TEST_F(WbsScreen, DeletingATaskKeepsItsChildrenAndRenumbersThem) {
+    open({{1, 'L', "A"}, {2, 'L', "A1"}, {1, 'L', "B"}, {2, 'L', "B1"}, {2, 'L', "B2"}}, 3);
+    task* spare = t[6];
+    deletetask();
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "A1", "B1", "B2"}));
+    EXPECT_EQ(numbers(), (std::vector<std::string>{"0.", "0.0.", "0.1.", "0.2."}));
+    EXPECT_EQ(+t[3]->chrg, 4) << "charge numbers stay";
+    EXPECT_EQ(t[5], spare);
+    EXPECT_EQ(t[6], nullptr);
+    EXPECT_EQ(+d.row[3], 3);
+    EXPECT_EQ(row_bytes(9, 10, 2), "B1");
+}
+
+TEST_F(WbsScreen, DeletionIsRefusedForTaskZeroAndForChargedTasks) {
+    struct Case {
+        int row;
+        int32_t charged;
+        const char* message;
+    } cases[] = {
+        {0, 0, "Can't delete task 0."},
+        {2, 150, "Dollars charged to task."},
+    };
+    for (const Case& c : cases) {
+        open({{1}, {1}, {1}}, c.row);
+        t[c.row]->dcharged = c.charged;
+        script({K_ENTER});
+        deletetask();
+        EXPECT_EQ(term.text(1, 1, static_cast<int>(std::strlen(c.message))), c.message);
+        EXPECT_EQ(p.ntasks, 4);
+    }
+}
+
+TEST_F(WbsScreen, DeletingTheLastTaskMovesTheCursorOntoATask) {
+    open({{1}, {1}, {1}}, 3);
+    deletetask();
+    EXPECT_EQ(+d.crow, 2);
+    EXPECT_EQ(+d.row[2], 2);
+
+    open({{1}, {1}, {1}});
+    fillrows(WBS_SCREEN, 0, 3);  // the last task alone on the window's top row
+    deletetask();
+    EXPECT_EQ(+d.crow, 0);
+    EXPECT_EQ(+d.row[0], 2) << "the previous task scrolls in";
+}
+
+TEST_F(WbsScreen, DeletingInsideTheFlaggedRangeClearsIt) {
+    open({{1}, {1}, {1}, {1}}, 3);
+    d.flag1 = 1;
+    d.flag2 = 3;
+    for (int r = 0; r <= 4; ++r) drawrow(WBS_SCREEN, r);
+    deletetask();
+    EXPECT_EQ(d.flag1, -1);
+    EXPECT_EQ(d.flag2, -1);
+    EXPECT_EQ(test::cell_char(7, 6), 'L') << "the flag mark gone from the rows above";
+    EXPECT_EQ(test::cell_char(8, 6), 'L');
+}
+
+TEST_F(WbsScreen, ModifyRedrawsTheCursorRow) {
+    open({{1, 'L', "Alpha"}}, 1);
+    set_text(t[1]->cat, "other");
+    script({"Beta ", K_F10});
+    modifywbs();
+    EXPECT_EQ(name(1), "Beta");
+    EXPECT_EQ(row_bytes(7, 9, 5), "Beta ");
+}
+
+TEST_F(WbsScreen, MarkedCommandsSetChangedEvenWhenAbandoned) {
+    struct Case {
+        const char* what;
+        std::vector<step> script;
+        int changed;
+    } cases[] = {
+        {"cursor keys", {K_DOWN, K_UP, K_END, K_HOME, 'q'}, 0},
+        {"view increase", {'v', 'i', 'q', 'q'}, 0},
+        {"modify, abandoned", {'m', K_ESC, 'q'}, 1},
+        {"Del on task 0, refused", {K_DEL, K_ENTER, 'q'}, 1},
+        {"Ins, abandoned", {K_INS, K_ESC, 'q'}, 1},
+        {"level shift without a range", {'r', 's', K_ENTER, 'q', 'q'}, 1},
+    };
+    for (const Case& c : cases) {
+        test::open_project({{1}, {2}});
+        p.changed = 0;
+        script(c.script);
+        planwbs();
+        EXPECT_EQ(p.changed, c.changed) << c.what;
+        EXPECT_TRUE(term.script.empty()) << c.what;
+    }
+}
+
+TEST_F(WbsScreen, QuitClearsTheRangeJoinsTheWindowsAndChecksTheOutline) {
+    test::open_project({{1, 'L', "A"}, {3, 'L', "C"}, {1}});
+    d.flag1 = 1;
+    d.flag2 = 2;
+    d.wtop = 9;  // the lower window of a split screen, showing tasks 2 and 3
+    d.wbot = 16;
+    d.row[9] = 2;
+    d.row[10] = 3;
+    d.crow = 10;
+    script({'q'});
+    planwbs();
+    EXPECT_EQ(d.flag1, -1);
+    EXPECT_EQ(d.flag2, -1);
+    EXPECT_EQ(+d.wtop, 0);
+    EXPECT_EQ(+d.wbot, 16);
+    EXPECT_EQ(+d.row[0], 2);
+    ASSERT_EQ(p.ntasks, 5);
+    EXPECT_EQ(name(2), "@@@@@@@@@@@@@@@@@@@@") << "the consistency check filled the level gap";
+}
+
+}  // namespace
+}  // namespace qv
