@@ -13,6 +13,7 @@
 #include "menu/tree.h"
 #include "screen/messages.h"
 #include "screen/video.h"
+#include "wbs/wbs_screen.h"
 
 namespace qv {
 
@@ -33,7 +34,7 @@ struct command {
 // Handlers that are still nullptr belong to screens not built yet; their codes run nothing.
 constexpr command commands[] = {
     {1000, true, end_of_program}, // Quit
-    {1001, false, nullptr},       // Plan WBS: planwbs
+    {1001, false, planwbs},       // Plan WBS
     {1002, false, nullptr},       // Plan Costs: plancost
     {1003, false, nullptr},       // Plan Dependencies: plandep
     {1004, false, nullptr},       // Plan Risk: planrisk
