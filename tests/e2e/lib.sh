@@ -93,7 +93,7 @@ qv_expect_at() {
 # Waits for the program to end and checks that the terminal was given back: the shell prompt,
 # the normal screen (not the alternate one) and a visible cursor.
 qv_wait_exit() {
-  qv_wait 'qv-exit-status=' "${1:-10}"
+  qv_wait 'qv-exit-status=[0-9]+' "${1:-10}"
   qv_wait 'qv-shell\$ *$'
   local state
   state=$(qv_tmux display-message -p -t qv '#{alternate_on} #{cursor_flag}')

@@ -17,5 +17,5 @@ qv_expect_at 3 0 '════════════════════�
 
 qv_keys q
 qv_wait_exit
-qv_expect 'qv-exit-status='
+qv_expect 'qv-exit-status=[0-9]+'
 qv_pass
