@@ -1,6 +1,4 @@
-// Range operations and task files. A range is the run of tasks d.flag1 to d.flag2 in table
-// order; every operation that changes the table ends by renumbering, refilling the active
-// window and rolling up the charges.
+// Range operations on the run of tasks d.flag1 to d.flag2, and the ".act" task files.
 #include "wbs/range.h"
 
 #include <algorithm>

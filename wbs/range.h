@@ -1,5 +1,4 @@
-// Range operations of the planning screens (flag, move, copy, delete, level shift) and the
-// task files (".act") that carry a range from one project to another.
+// Range operations of the planning screens and the task files that carry a range elsewhere.
 #pragma once
 
 namespace qv {

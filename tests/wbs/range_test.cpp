@@ -1,5 +1,4 @@
-// Range operations and task files on the headless screen: the range itself, moving, copying,
-// deleting and shifting it, writing it to a task file and inserting task files, damaged ones too.
+// Range operations and task files on the headless screen, damaged task files included.
 #include <gtest/gtest.h>
 
 #include <cstdio>
