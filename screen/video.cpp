@@ -168,24 +168,23 @@ void box(int style, int attr, int row, int col, int height, int width) {
     const chars& c = styles[style >= 1 && style <= 3 ? style : 0];
     int bottom = row + height - 1;
     int right = col + width - 1;
-    movecur(row, col);
-    writeca(c.tl, attr);
-    movecur(row, col + 1);
-    fillrow(c.h, attr, width - 2);
-    movecur(row, right);
-    writeca(c.tr, attr);
+    // A top or bottom line: its two corners and the edge between them, drawn by the fill.
+    auto edge = [&](int r, int left_corner, int right_corner) {
+        movecur(r, col);
+        writeca(left_corner, attr);
+        movecur(r, col + 1);
+        fillrow(c.h, attr, width - 2);
+        movecur(r, right);
+        writeca(right_corner, attr);
+    };
+    edge(row, c.tl, c.tr);
     for (int r = row + 1; r < bottom; ++r) {
         movecur(r, col);
         writeca(c.v, attr);
         movecur(r, right);
         writeca(c.v, attr);
     }
-    movecur(bottom, col);
-    writeca(c.bl, attr);
-    movecur(bottom, col + 1);
-    fillrow(c.h, attr, width - 2);
-    movecur(bottom, right);
-    writeca(c.br, attr);
+    edge(bottom, c.bl, c.br);
 }
 
 void wind(int mode, int row, int col, int height, int width) {
