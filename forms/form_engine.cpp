@@ -445,10 +445,12 @@ int editfield(formstate& f, const formfield& x) {
     char src[FIELD_TEXT] = "", dest[FIELD_TEXT] = "";
     switch (v.kind) {
     case valuekind::text: {
-        char* field = v.text(f);
-        const std::string before(field);
-        key = inpfield(x.code, field, field, x.row, x.col, s.icolor, f.n);
-        changed = before != field;
+        // A field read from a file may lack its terminator; its last cell holds none of the text.
+        const std::span<char> field = v.text(f);
+        field.back() = '\0';
+        const std::string before(field.data());
+        key = inpfield(x.code, field.data(), field.data(), x.row, x.col, s.icolor, f.n);
+        changed = before != field.data();
         break;
     }
     case valuekind::number: {

@@ -34,13 +34,15 @@ struct formstate {
 enum class valuekind { text, number, letter };
 struct fieldvalue {
     valuekind kind;
-    char* (*text)(formstate&);                 // text: the copy's field, edited in place
+    std::span<char> (*text)(formstate&);       // text: the copy's field, edited in place
     const char* format;                        // number: "%u", "%d" or a "%f" format
     long (*get)(const formstate&, int slot);   // number: the value; letter: the character
     void (*set)(formstate&, int slot, long v); // called only with a changed value
 };
 
-constexpr fieldvalue textvalue(char* (*field)(formstate&)) { return {valuekind::text, field, nullptr, nullptr, nullptr}; }
+constexpr fieldvalue textvalue(std::span<char> (*field)(formstate&)) {
+    return {valuekind::text, field, nullptr, nullptr, nullptr};
+}
 constexpr fieldvalue numbervalue(const char* format, long (*get)(const formstate&, int),
                                  void (*set)(formstate&, int, long)) {
     return {valuekind::number, nullptr, format, get, set};

@@ -22,11 +22,11 @@ using CF = const formstate&;
 
 // ---- What the fields edit ------------------------------------------------------------------
 
-constexpr fieldvalue name = textvalue([](F f) -> char* { return f.k.name; });
-constexpr fieldvalue sname = textvalue([](F f) -> char* { return f.k.sname; });
-constexpr fieldvalue cat = textvalue([](F f) -> char* { return f.k.cat; });
-constexpr fieldvalue desc = textvalue([](F f) -> char* { return f.k.desc; });
-constexpr fieldvalue manager = textvalue([](F f) -> char* { return f.h.manager; });
+constexpr fieldvalue name = textvalue([](F f) -> std::span<char> { return f.k.name; });
+constexpr fieldvalue sname = textvalue([](F f) -> std::span<char> { return f.k.sname; });
+constexpr fieldvalue cat = textvalue([](F f) -> std::span<char> { return f.k.cat; });
+constexpr fieldvalue desc = textvalue([](F f) -> std::span<char> { return f.k.desc; });
+constexpr fieldvalue manager = textvalue([](F f) -> std::span<char> { return f.h.manager; });
 
 uint8_t low8(long v) { return static_cast<uint8_t>(v); }
 

@@ -70,7 +70,7 @@ TEST_F(WbsScreen, WithoutAProjectTheProjectFormOpensAndAnUnnamedProjectIsAbandon
     EXPECT_EQ(p.changed, 0);
     EXPECT_EQ(t[0], nullptr);
     EXPECT_EQ(t[1], nullptr);
-    check_project_status();  // no save question: it would wait for a key
+    EXPECT_NO_THROW(check_project_status()) << "no save question: it would wait for a key";
 }
 
 TEST_F(WbsScreen, ANamedProjectStaysWithItsSpareRecord) {
