@@ -536,7 +536,7 @@ int inpfield(int code, char* dest, const char* src, int row, int col, int attr, 
 }
 
 void runform(int type, int n, const formdef& form) {
-    formstate f{type, n, *t[n], p, false};
+    formstate f{n, *t[n], p, false};
     if (form.opened) form.opened(f);
     if (fieldloop(f, form) == K_F10) form.store(f);
     if (has_cost_window(type)) restore(cost_window);

@@ -23,7 +23,6 @@ int inpfield(int code, char* dest, const char* src, int row, int col, int attr, 
 
 // The working copies a form edits, and what it knows of the task when it opens.
 struct formstate {
-    int type;
     int n;      // task number
     task k;     // copy of the task record
     projhdr h;  // copy of p
