@@ -101,6 +101,19 @@ void joinw() {
     d.wbot = 16;
 }
 
+void refillother(int screen) {
+    if (!is_split()) return;
+    const int first = d.wtop == 0 ? DIVIDER_ROW + 1 : 0;
+    const int last = d.wtop == 0 ? 16 : DIVIDER_ROW - 1;
+    int task = d.row[first];
+    if (task < 0 || task >= p.ntasks) task = p.ntasks - 1;
+    for (int r = first; r <= last; ++r) {
+        d.row[r] = static_cast<int16_t>(task);
+        drawrow(screen, r);
+        task = nexttask(task);
+    }
+}
+
 void taskup(int screen, int lastrow, int task) {
     scrollup(d.wtop + 6, 0, lastrow - d.wtop + 1, COLS, s.scolor);
     copy_rows(d.wtop, d.wtop + 1, lastrow - d.wtop);

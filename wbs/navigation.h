@@ -28,5 +28,8 @@ void fillrows(int screen, int first, int task);
 // Undoes a split in the row map without drawing: the active window's rows move to the top,
 // the cursor keeps its task, and the rows below follow with the next visible tasks.
 void joinw();
+// After the table has changed under a split screen, refills the inactive window from its top
+// task (kept inside the table), so that it never names a task that was deleted or moved.
+void refillother(int screen);
 
 }  // namespace qv

@@ -128,7 +128,10 @@ void dispatch(int code) {
     for (const command& c : commands) {
         if (c.code != code) continue;
         c.run();
-        if (c.marks_changed) p.changed = 1;
+        if (c.marks_changed) {
+            p.changed = 1;
+            refillother(WBS_SCREEN);
+        }
         return;
     }
 }

@@ -355,5 +355,19 @@ TEST_F(WbsScreen, QuitClearsTheRangeJoinsTheWindowsAndChecksTheOutline) {
     EXPECT_EQ(name(2), "@@@@@@@@@@@@@@@@@@@@") << "the consistency check filled the level gap";
 }
 
+// Deleting in one window of a split screen must not leave the other window naming tasks that
+// are gone: a Jump there and a deletion would otherwise work on a missing task.
+TEST_F(WbsScreen, DeletionsUnderASplitScreenKeepTheOtherWindowInsideTheTable) {
+    open(std::vector<test::taskdef>(20, {1}), 10);
+    std::vector<step> steps = {'v', 'w', 's'};  // split: the lower window is active
+    steps.insert(steps.end(), 13, step(K_DEL));  // from task 9 on, down to 9 tasks
+    steps.insert(steps.end(), {'j', K_DOWN, K_DEL, K_ESC, K_ESC, 'q'});
+    script(steps);
+    planwbs();
+    EXPECT_EQ(p.ntasks, 7);
+    for (int r = 0; r <= 16; ++r) EXPECT_LT(d.row[r], p.ntasks) << "row " << r;
+    EXPECT_EQ(names(), (std::vector<std::string>{"Task 1", "Task 2", "Task 3", "Task 4", "Task 5", "Task 6"}));
+}
+
 }  // namespace
 }  // namespace qv
