@@ -60,15 +60,15 @@ bool project_file_exists() {
     return file_exists(project_name(text_of(p.fname)) + ".ppp");
 }
 
-// Writes the files with changed cleared, as they are stored. A failed save keeps the flag it
-// had, so unsaved work is offered for saving again.
+// Writes the files with changed cleared, as they are stored. After a failed save the project
+// in memory is not on disk under its name, so it counts as changed and the next guarded command
+// offers it again; without a project there is nothing to offer.
 void write_project() {
     int16_t was = p.changed;
     p.changed = 0;
-    if (save_project() != 0) {
-        p.changed = was;
-        error("File saving error.");
-    }
+    if (save_project() == 0) return;
+    p.changed = p.ntasks > 0 ? 1 : was;
+    error("File saving error.");
 }
 
 // The folder typed for the listing ends at its first blank.

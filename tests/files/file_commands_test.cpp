@@ -102,14 +102,18 @@ TEST_F(FileCommands, EscLeavesTheFilesAndKeepsTheName) {
     EXPECT_EQ(+p.changed, 1);
 }
 
-TEST_F(FileCommands, FailedSaveIsReportedAndStaysUnsaved) {
-    project(2, "alpha");
-    set_replace_fault(true);
-    keys({K_ENTER, K_ENTER});
-    save();
-    EXPECT_EQ(message(), "File saving error.          ");
-    EXPECT_EQ(+p.changed, 1) << "the work is offered for saving again";
-    EXPECT_FALSE(fs::exists("alpha.ppp"));
+TEST_F(FileCommands, FailedSaveIsReportedAndLeavesTheProjectUnsaved) {
+    for (int16_t changed : {int16_t(1), int16_t(0)}) {
+        project(2, "alpha");
+        p.changed = changed; // 0: unchanged since a save under another name
+        set_replace_fault(true);
+        keys({K_ENTER, K_ENTER});
+        save();
+        set_replace_fault(false);
+        EXPECT_EQ(message(), "File saving error.          ") << changed;
+        EXPECT_EQ(+p.changed, 1) << changed << ": the work is offered for saving again";
+        EXPECT_FALSE(fs::exists("alpha.ppp")) << changed;
+    }
 }
 
 TEST_F(FileCommands, SaveWithoutProject) {
