@@ -155,6 +155,17 @@ TEST_F(ProjectFile, ShortFilesAreReadErrors) {
     }
 }
 
+// The records are all allocated before the first is read; running out frees what was taken.
+TEST_F(ProjectFile, TooLittleMemoryForTheRecords) {
+    set_newtask_limit(4); // one short of four tasks and the spare
+    reload(true);
+    set_newtask_limit(std::nullopt);
+    EXPECT_EQ(message(), "Insufficient memory.        ");
+    EXPECT_EQ(+p.ntasks, 0);
+    for (int i = 0; i <= 4; ++i)
+        EXPECT_EQ(t[i], nullptr) << i;
+}
+
 TEST_F(ProjectFile, MissingFilesLeaveNoProjectSilently) {
     for (const char* ext : {".ppp", ".ddd", ".ttt"}) {
         std::string name = std::string("demo") + ext;
