@@ -113,6 +113,8 @@ TEST_F(CostModel, ScheduleRisk) {
         {80, 80, 80, 'f', 10, 16, "equal estimates: sd 1, one day longer is z 10"},
         {80, 80, 80, 'f', 200, 1, "far longer: z capped at 22"},
         {80, 80, 80, 'f', 8, 84, "one day shorter"},
+        {80, 80, 80, 'f', 11, 3, "two days longer: z 20, where the table holds 47"},
+        {80, 80, 80, 'f', 7, 97, "two days shorter: z 20"},
         {80, 80, 80, 'o', 8, 50, "shorter under optimal estimates"},
         {80, 80, 80, 'f', 6, 99, "z above 22"},
         {80, 80, 80, 'o', 6, 99, "z above 22 under optimal estimates"},
