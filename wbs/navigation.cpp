@@ -22,6 +22,15 @@ int cursor_task() { return d.row[d.crow]; }
 int level_of(int i) { return t[i]->level; }
 bool is_split() { return d.wtop != 0 || d.wbot != 16; }
 
+// Rows first..last show task and the visible tasks after it, empty once they run out.
+void fill(int screen, int first, int last, int task) {
+    for (int r = first; r <= last; ++r) {
+        d.row[r] = static_cast<int16_t>(task);
+        drawrow(screen, r);
+        task = nexttask(task);
+    }
+}
+
 void move_cursor(int row) {
     normcursor(d.crow);
     d.crow = static_cast<uint8_t>(row);
@@ -84,13 +93,7 @@ void copy_rows(int to, int from, int count) {
 }
 }  // namespace
 
-void fillrows(int screen, int first, int task) {
-    for (int r = first; r <= d.wbot; ++r) {
-        d.row[r] = static_cast<int16_t>(task);
-        drawrow(screen, r);
-        task = nexttask(task);
-    }
-}
+void fillrows(int screen, int first, int task) { fill(screen, first, d.wbot, task); }
 
 void joinw() {
     const int height = d.wbot - d.wtop + 1;
@@ -107,11 +110,7 @@ void refillother(int screen) {
     const int last = d.wtop == 0 ? 16 : DIVIDER_ROW - 1;
     int task = d.row[first];
     if (task < 0 || task >= p.ntasks) task = p.ntasks - 1;
-    for (int r = first; r <= last; ++r) {
-        d.row[r] = static_cast<int16_t>(task);
-        drawrow(screen, r);
-        task = nexttask(task);
-    }
+    fill(screen, first, last, task);
 }
 
 void taskup(int screen, int lastrow, int task) {
