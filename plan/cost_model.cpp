@@ -2,6 +2,7 @@
 // walk the outline from a task down to its leaves.
 #include "plan/cost_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -65,7 +66,9 @@ int16_t optimum(const task& k) {
     // The working week comes from the project file; a week of 0 hours counts as 40.
     const int64_t hpw = p.hpw ? p.hpw : 40;
     const int64_t days = x * 40 / hpw;
-    return static_cast<int16_t>(days < 1 ? 1 : days);
+    // A parent's summed estimates can call for more days than a duration field holds; it then
+    // gets the longest duration there is instead of a wrapped, even negative, number.
+    return static_cast<int16_t>(std::clamp<int64_t>(days, 1, INT16_MAX));
 }
 
 double calcpen(const task& k) {

@@ -48,6 +48,7 @@ TEST_F(CostModel, OptimumDuration) {
         {0, 120, 0, 5, 0.9, 20, 20, "D scaled by the week"},
         {0, 12, 0, 1, 0.5, 50, 1, "D 1 in a 50-hour week rounds down to 0: at least 1"},
         {0, 120, 0, 1, 0.5, 0, 3, "a 0-hour week from a damaged file counts as 40"},
+        {0, 30000000, 0, 1, 1, 10, 32767, "more days than a duration holds: the longest one"},
     };
     for (const Case& c : cases) {
         estimate(c.low, c.exp, c.high);
