@@ -288,6 +288,13 @@ int CursesTerminal::key() {
         }
         bool got = false;
         pending = read_key(true, got);
+        // A wait that reads nothing is the end of the input: the terminal has hung up without a
+        // SIGHUP (one ignored under nohup). Nobody can answer any more, so end as a hang-up does
+        // rather than wait on a dead terminal for ever.
+        if (!got) {
+            restore_terminal();
+            std::exit(128 + SIGHUP);
+        }
     }
     return K_ESC;
 }

@@ -30,7 +30,8 @@ using Clock = std::chrono::steady_clock;
 // The screen probe on the slave side of a pty of 80x25; the test is the terminal.
 class Probe {
 public:
-    explicit Probe(const std::string& term) {
+    // hangup_ignored: the probe starts with SIGHUP ignored, as under nohup.
+    explicit Probe(const std::string& term, bool hangup_ignored = false) {
         char name[] = "/tmp/qvprobe.XXXXXX";
         int fd = mkstemp(name);
         if (fd >= 0) close(fd);
@@ -43,6 +44,7 @@ public:
         if (pid == 0) {
             setenv("TERM", term.c_str(), 1);
             for (const char* var : {"ESCDELAY", "LANG", "LC_ALL", "LC_CTYPE"}) unsetenv(var);
+            if (hangup_ignored) signal(SIGHUP, SIG_IGN);
             execl(tool.c_str(), tool.c_str(), log.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -102,6 +104,12 @@ public:
                 last = Clock::now();
             }
         }
+    }
+
+    // The terminal goes away: its master side is closed.
+    void hang_up() {
+        close(master);
+        master = -1;
     }
 
     void resize(int rows, int cols) {
@@ -315,6 +323,19 @@ TEST(CursesTerminal, UnknownAndColourlessTerminals) {
     EXPECT_TRUE(used.count(1)) << "bold for the intensity bit";
     probe.send("\x1bOA");
     EXPECT_EQ(probe.next_line(), std::to_string(K_UP));
+}
+
+// Without a SIGHUP a hang-up shows only as the end of the input, which must end the program
+// instead of leaving it to wait on the dead terminal for ever.
+TEST(CursesTerminal, AHangUpEndsTheProgramEvenWhenSighupIsIgnored) {
+    Probe probe("xterm-256color", true);
+    ASSERT_TRUE(probe.started());
+    ASSERT_EQ(probe.next_line(), "ready") << probe.output;
+    probe.settle();
+    probe.hang_up();
+    int status = probe.wait_exit();
+    ASSERT_NE(status, -1) << "still waiting for a key";
+    EXPECT_TRUE(WIFEXITED(status)) << status;
 }
 
 TEST(CursesTerminal, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
