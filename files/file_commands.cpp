@@ -60,6 +60,16 @@ bool project_file_exists() {
     return file_exists(project_name(text_of(p.fname)) + ".ppp");
 }
 
+// The name dialog of Save and Purge: the project's name, edited again while the question about
+// its existing files is answered "n"; false when the name is left with F2 or Esc.
+bool name_confirmed(const char* question) {
+    putstr(14, 27, "Enter the project name.");
+    for (;;) {
+        if (leaves(edit_fname())) return false;
+        if (!project_file_exists() || agrees(question)) return true;
+    }
+}
+
 // Writes the files with changed cleared, as they are stored. After a failed save the project
 // in memory is not on disk under its name, so it counts as changed and the next guarded command
 // offers it again; without a project there is nothing to offer.
@@ -96,13 +106,7 @@ void list_projects(const std::string& pattern) {
 
 void save() {
     open_window(DIALOG);
-    putstr(14, 27, "Enter the project name.");
-    for (;;) {
-        if (leaves(edit_fname())) break;
-        if (project_file_exists() && !agrees("Overwrite file? (y/n):")) continue;
-        write_project();
-        break;
-    }
+    if (name_confirmed("Overwrite file? (y/n):")) write_project();
     close_window(DIALOG);
 }
 
@@ -134,13 +138,7 @@ void dir() {
 
 void purge() {
     open_window(DIALOG);
-    putstr(14, 27, "Enter the project name.");
-    for (;;) {
-        if (leaves(edit_fname())) break;
-        if (project_file_exists() && !agrees("Delete file? (y/n):")) continue;
-        if (purge_project() != 0) error("File purging error.");
-        break;
-    }
+    if (name_confirmed("Delete file? (y/n):") && purge_project() != 0) error("File purging error.");
     close_window(DIALOG);
 }
 
