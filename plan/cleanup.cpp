@@ -2,6 +2,7 @@
 // the derived figures (totals, resource sums, link targets, schedule fit, risks) up to date.
 #include "plan/cleanup.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "main/globals.h"
@@ -83,21 +84,28 @@ bool check_levels() {
     return true;
 }
 
+// The sums wrap in 32 bits, as the roll-ups of the cost model do.
 void check_totals() {
-    task& root = *t[0];
-    root.cost = root.ncost = root.bcost = root.price = 0;
-    root.dcharged = root.hbilled = root.hworked = 0;
+    int64_t cost = 0, ncost = 0, bcost = 0, price = 0, dcharged = 0, hbilled = 0, hworked = 0;
     for (int i = 1; i < p.ntasks; ++i) {
         const task& k = *t[i];
         if (k.level != 1) continue;
-        root.cost += k.cost;
-        root.ncost += k.ncost;
-        root.bcost += k.bcost;
-        root.price += k.price;
-        root.dcharged += k.dcharged;
-        root.hbilled += k.hbilled;
-        root.hworked += k.hworked;
+        cost += k.cost;
+        ncost += k.ncost;
+        bcost += k.bcost;
+        price += k.price;
+        dcharged += k.dcharged;
+        hbilled += k.hbilled;
+        hworked += k.hworked;
     }
+    task& root = *t[0];
+    root.cost = static_cast<int32_t>(cost);
+    root.ncost = static_cast<int32_t>(ncost);
+    root.bcost = static_cast<int32_t>(bcost);
+    root.price = static_cast<int32_t>(price);
+    root.dcharged = static_cast<int32_t>(dcharged);
+    root.hbilled = static_cast<int32_t>(hbilled);
+    root.hworked = static_cast<int32_t>(hworked);
 }
 
 void check_resources() {

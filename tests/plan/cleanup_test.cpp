@@ -1,3 +1,5 @@
+// The consistency check: the passes each screen runs, fillers for level gaps, totals, resource
+// sums, link targets, the schedule fit and the risk figures.
 #include "plan/cleanup.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +118,17 @@ TEST_F(Cleanup, TotalsAndResourceSums) {
     EXPECT_EQ(+t[1]->res[0].exp, 22);
     EXPECT_EQ(+t[1]->res[0].high, 33);
     EXPECT_EQ(+t[2]->res[0].exp, 2) << "leaves keep theirs";
+}
+
+// Costs typed up to the field's limit: the totals wrap in 32 bits as the roll-ups of the cost
+// screen do, instead of overflowing.
+TEST_F(Cleanup, TotalsBeyondThirtyTwoBitsWrapLikeTheRollUps) {
+    open({{1}, {1}});
+    for (int i : {1, 2}) t[i]->cost = t[i]->price = t[i]->dcharged = INT32_MAX;
+    cleanup(1);
+    EXPECT_EQ(+t[0]->cost, -2);
+    EXPECT_EQ(+t[0]->price, -2);
+    EXPECT_EQ(+t[0]->dcharged, -2);
 }
 
 TEST_F(Cleanup, LinkTargetsFollowTheirChargeNumbers) {
