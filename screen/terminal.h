@@ -19,6 +19,5 @@ public:
 
 // The terminal in use; the program's start-up or a test sets it.
 void set_terminal(Terminal* term);
-Terminal* terminal();
 
 }  // namespace qv

@@ -61,7 +61,6 @@ void copy_row(int to, int from, int col, int width) {
 }  // namespace
 
 void set_terminal(Terminal* t) { current_terminal = t; }
-Terminal* terminal() { return current_terminal; }
 
 void setvmode() {
     if (!shape_recorded) {
