@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "main/globals.h"
 #include "main/project.h"
@@ -15,32 +16,6 @@
 namespace qv {
 
 namespace {
-
-constexpr int PROGRESS_ABOVE = 300;
-
-// Which screens run each pass, in pass order; the text is written on row 10 + pass.
-struct pass_row {
-    const char* text;
-    bool on_screen[5];
-};
-constexpr pass_row passes[8] = {
-    {"Checking WBS hierarchy", {true, false, false, false, false}},
-    {"Checking cost data.", {true, true, false, false, false}},
-    {"Checking resource data.", {true, true, false, false, false}},
-    {"Checking dependency data.", {true, false, false, false, false}},
-    {"Checking schedule data.", {true, true, false, false, true}},
-    {"Checking risk data.", {true, true, true, true, true}},
-    {nullptr, {false, false, true, false, false}},
-    {nullptr, {true, true, true, true, true}},
-};
-
-bool progress_box = false;
-
-void show_progress(int pass) {
-    if (!progress_box || !passes[pass].text) return;
-    putstr(11 + pass, 29, passes[pass].text);
-    show_now();
-}
 
 // A spare record for slot p.ntasks; false when memory is exhausted.
 bool have_spare() {
@@ -186,35 +161,56 @@ void summarise_risk() {
     }
 }
 
+// The passes in the order they run, with the screens that run each; a pass that has a text
+// writes it on its own row of the progress box.
+struct pass {
+    const char* text;
+    bool (*run)();  // false: the check ends here
+    bool on_screen[5];
+};
+
+template <void (*Pass)()> bool always_goes_on() {
+    Pass();
+    return true;
+}
+
+constexpr pass passes[] = {
+    {"Checking WBS hierarchy", check_levels, {true, false, false, false, false}},
+    {"Checking cost data.", always_goes_on<check_totals>, {true, true, false, false, false}},
+    {"Checking resource data.", always_goes_on<check_resources>, {true, true, false, false, false}},
+    {"Checking dependency data.", always_goes_on<check_links>, {true, false, false, false, false}},
+    {"Checking schedule data.", always_goes_on<check_schedule>, {true, true, false, false, true}},
+    {"Checking risk data.", always_goes_on<check_risk>, {true, true, true, true, true}},
+    {nullptr, always_goes_on<check_network>, {false, false, true, false, false}},
+    {nullptr, always_goes_on<summarise_risk>, {true, true, true, true, true}},
+};
+
+constexpr int PROGRESS_ABOVE = 300;
+constexpr int BOX_ROW = 10, BOX_COL = 20, BOX_HEIGHT = 8, BOX_WIDTH = 45, TEXT_COL = 29;
+
+void show_progress(int n) {
+    if (!passes[n].text) return;
+    putstr(BOX_ROW + 1 + n, TEXT_COL, passes[n].text);
+    show_now();
+}
+
 }  // namespace
 
 void cleanup(int screen) {
     if (screen < 0 || screen > 4 || p.ntasks < 1) return;
-    progress_box = p.ntasks > PROGRESS_ABOVE;
+    const bool progress_box = p.ntasks > PROGRESS_ABOVE;
     if (progress_box) {
-        wind(0, 10, 20, 8, 45);
-        clearb(10, 20, 8, 45, s.pcolor);
-        box(1, s.pcolor, 10, 20, 8, 45);
+        wind(0, BOX_ROW, BOX_COL, BOX_HEIGHT, BOX_WIDTH);
+        clearb(BOX_ROW, BOX_COL, BOX_HEIGHT, BOX_WIDTH, s.pcolor);
+        box(1, s.pcolor, BOX_ROW, BOX_COL, BOX_HEIGHT, BOX_WIDTH);
     }
     d.flag1 = d.flag2 = -1;
-
-    using pass_fn = bool (*)();
-    static constexpr pass_fn run[8] = {
-        check_levels,
-        [] { return check_totals(), true; },
-        [] { return check_resources(), true; },
-        [] { return check_links(), true; },
-        [] { return check_schedule(), true; },
-        [] { return check_risk(), true; },
-        [] { return check_network(), true; },
-        [] { return summarise_risk(), true; },
-    };
-    for (int pass = 0; pass < 8; ++pass) {
-        if (!passes[pass].on_screen[screen]) continue;
-        show_progress(pass);
-        if (!run[pass]()) break;
+    for (int n = 0; n < static_cast<int>(std::size(passes)); ++n) {
+        if (!passes[n].on_screen[screen]) continue;
+        if (progress_box) show_progress(n);
+        if (!passes[n].run()) break;
     }
-    if (progress_box) wind(1, 10, 20, 8, 45);
+    if (progress_box) wind(1, BOX_ROW, BOX_COL, BOX_HEIGHT, BOX_WIDTH);
 }
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "main/globals.h"
@@ -96,6 +97,28 @@ TEST_F(Cleanup, ProgressBoxAbove300Tasks) {
             EXPECT_EQ(term.text(11, 29, 22), "Checking WBS hierarchy");
             EXPECT_EQ(test::cell_char(10, 20), 0) << "the screen under the box is restored";
         }
+    }
+}
+
+// Each screen runs its own passes: the box shows the text of those that ran, on their rows.
+TEST_F(Cleanup, ProgressTextsOfThePassesEachScreenRuns) {
+    const char* texts[] = {"Checking WBS hierarchy", "Checking cost data.", "Checking resource data.",
+                           "Checking dependency data.", "Checking schedule data.", "Checking risk data."};
+    const std::string by_screen[] = {"123456", " 23 56", "     6", "     6", "    56"};
+    for (int screen = 0; screen < 5; ++screen) {
+        open(test::sample_outline(300));
+        clear();
+        cleanup(screen);
+        std::string shown;
+        for (int pass = 0; pass < 6; ++pass) {
+            const std::string row = term.text(11 + pass, 29, 25);
+            const bool written = row.find_first_not_of(' ') != std::string::npos;
+            if (written) {
+                EXPECT_EQ(row.substr(0, std::strlen(texts[pass])), texts[pass]) << screen;
+            }
+            shown += written ? char('1' + pass) : ' ';
+        }
+        EXPECT_EQ(shown, by_screen[screen]) << "screen " << screen;
     }
 }
 
