@@ -136,10 +136,10 @@ int save_project() {
 
     std::string head(version, VERSION_LEN);
     head.append(image(p));
-    bool ok = replace_file(base + ".ppp", head);
-    ok = replace_file(base + ".ddd", image(d)) && ok;
     std::string tasks;
-    ok = task_image(tasks) && replace_file(base + ".ttt", tasks) && ok;
+    if (!task_image(tasks)) return 1;
+    // The three files are replaced together, so a failed save never leaves them disagreeing.
+    bool ok = replace_files({{base + ".ppp", head}, {base + ".ddd", image(d)}, {base + ".ttt", tasks}});
     return ok ? 0 : 1;
 }
 

@@ -17,6 +17,7 @@ namespace {
 std::optional<host_date> fixed_today;
 std::optional<long> fixed_free;
 bool replace_fault = false;
+int fault_skip = 0;  // writes that succeed before the injected fault
 
 bool write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -91,28 +92,65 @@ bool replace_file(const std::string& name, std::string_view bytes) {
     return replace_file_status(name, bytes) == replace_status::done;
 }
 
-replace_status replace_file_status(const std::string& name, std::string_view bytes) {
-    std::string tmp = name + ".tmp~";
+namespace {
+std::string temp_of(const std::string& name) { return name + ".tmp~"; }
+
+// Writes and syncs the temporary file beside name; on failure nothing of it is left.
+replace_status write_temp(const std::string& name, std::string_view bytes) {
+    std::string tmp = temp_of(name);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return replace_status::not_created;
-    std::size_t part = replace_fault ? bytes.size() / 2 : bytes.size();
-    bool ok = write_all(fd, bytes.data(), part) && !replace_fault && ::fsync(fd) == 0;
+    bool fault = replace_fault && fault_skip-- <= 0;
+    std::size_t part = fault ? bytes.size() / 2 : bytes.size();
+    bool ok = write_all(fd, bytes.data(), part) && !fault && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(tmp.c_str(), name.c_str()) == 0) {
-        // Make the rename itself durable.
-        std::size_t slash = name.rfind('/');
-        std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-        int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dfd >= 0) {
-            ::fsync(dfd);
-            ::close(dfd);
-        }
-        return replace_status::done;
-    }
+    if (ok) return replace_status::done;
     ::unlink(tmp.c_str());
     return replace_status::not_written;
 }
 
-void set_replace_fault(bool on) { replace_fault = on; }
+// Makes the renames in the file's directory durable.
+void sync_dir_of(const std::string& name) {
+    std::size_t slash = name.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+}  // namespace
+
+replace_status replace_file_status(const std::string& name, std::string_view bytes) {
+    replace_status st = write_temp(name, bytes);
+    if (st != replace_status::done) return st;
+    if (::rename(temp_of(name).c_str(), name.c_str()) != 0) {
+        ::unlink(temp_of(name).c_str());
+        return replace_status::not_written;
+    }
+    sync_dir_of(name);
+    return replace_status::done;
+}
+
+bool replace_files(const std::vector<std::pair<std::string, std::string_view>>& files) {
+    std::size_t written = 0;
+    while (written < files.size() && write_temp(files[written].first, files[written].second) == replace_status::done)
+        ++written;
+    bool ok = written == files.size();
+    for (std::size_t i = 0; i < written; ++i) {
+        const std::string& name = files[i].first;
+        if (!ok || ::rename(temp_of(name).c_str(), name.c_str()) != 0) {
+            ::unlink(temp_of(name).c_str());
+            ok = false;
+        }
+    }
+    if (ok && !files.empty()) sync_dir_of(files.front().first);
+    return ok;
+}
+
+void set_replace_fault(bool on, int skip) {
+    replace_fault = on;
+    fault_skip = skip;
+}
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -45,7 +46,12 @@ bool replace_file(const std::string& name, std::string_view bytes);
 enum class replace_status { done, not_created, not_written };
 replace_status replace_file_status(const std::string& name, std::string_view bytes);
 
-// Test seam: when set, replace_file fails after writing part of the temporary file.
-void set_replace_fault(bool on);
+// Replaces several files that belong together: every temporary file is written first, so a
+// failure before the renames leaves all the old files as they were.
+bool replace_files(const std::vector<std::pair<std::string, std::string_view>>& files);
+
+// Test seam: when on, the temporary file of a replacement is written only in part and the
+// replacement fails, after `skip` replacements that succeed.
+void set_replace_fault(bool on, int skip = 0);
 
 }  // namespace qv

@@ -207,13 +207,22 @@ TEST_F(ProjectFile, SaveWithoutProjectOrNameWritesNothing) {
     EXPECT_EQ(files, 0);
 }
 
+// Whichever of the three files fails, none of them is replaced: they never disagree.
 TEST_F(ProjectFile, FailedSaveKeepsTheOldFiles) {
-    std::string old_ttt = file_bytes("demo.ttt");
+    const std::string names[] = {"demo.ppp", "demo.ddd", "demo.ttt"};
+    std::string before[3];
+    for (int f = 0; f < 3; ++f) before[f] = file_bytes(names[f]);
     build(6);
-    set_replace_fault(true);
-    EXPECT_EQ(save_project(), 1);
-    set_replace_fault(false);
-    EXPECT_EQ(file_bytes("demo.ttt"), old_ttt);
+    d.crow = 3;
+    for (int failing = 0; failing < 3; ++failing) {
+        set_replace_fault(true, failing);
+        EXPECT_EQ(save_project(), 1) << "fault in file " << failing;
+        set_replace_fault(false);
+        for (int f = 0; f < 3; ++f) {
+            EXPECT_EQ(file_bytes(names[f]), before[f]) << names[f] << ", fault in file " << failing;
+            EXPECT_FALSE(std::filesystem::exists(names[f] + ".tmp~"));
+        }
+    }
 }
 
 TEST_F(ProjectFile, MissingSpareIsWrittenEmpty) {
