@@ -72,9 +72,6 @@ double expected_costs(const task& k) {
     return sum / 100.0;
 }
 
-// A quantity of 0 (only a damaged file holds one) counts as 1.
-int units(const task& k) { return k.qty ? k.qty : 1; }
-
 // The predecessor named by a link slot, when its index lies inside the table.
 const task* predecessor(const task& k, int slot) {
     const int pred = k.dep[slot].pred;

@@ -21,6 +21,10 @@ void update(int type, int n);
 // Returns the key that ended the edit; for a code without an editor, the key of the last edit.
 int inpfield(int code, char* dest, const char* src, int row, int col, int attr, int task);
 
+// The quantity a standard product's cost is divided by; 0 (only a damaged file holds one)
+// counts as 1.
+inline int units(const task& k) { return k.qty ? k.qty : 1; }
+
 // The working copies a form edits, and what it knows of the task when it opens.
 struct formstate {
     int n;      // task number

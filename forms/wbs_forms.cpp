@@ -59,9 +59,6 @@ constexpr fieldvalue exp_hours = numbervalue(
 constexpr fieldvalue high_hours = numbervalue(
     "%u", [](CF f, int i) -> long { return f.k.res[i].high; }, [](F f, int i, long v) { f.k.res[i].high = hours(v); });
 
-// A quantity of 0 (only a damaged file holds one) counts as 1.
-long units(const task& k) { return k.qty ? k.qty : 1; }
-
 int32_t saturated(long long v) {
     if (v > INT32_MAX) return INT32_MAX;
     if (v < INT32_MIN) return INT32_MIN;

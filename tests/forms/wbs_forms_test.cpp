@@ -318,6 +318,16 @@ TEST_F(ProductForm, TheUnitCostAndTheQuantityKeepTheCostInStep) {
     }
 }
 
+// Only a damaged file holds a quantity of 0: the cost counts as that of one unit.
+TEST_F(ProductForm, AQuantityOfZeroCountsAsOne) {
+    t[4]->qty = 0;
+    run(4, 4, {"200", K_F10});
+    EXPECT_EQ(tracer.text(16, 18, 10), "200       ");
+    EXPECT_EQ(+t[4]->cost, 200);
+    background(4, 4);
+    EXPECT_EQ(row_bytes(16, 18, 10), "200       ") << "the panel's unit cost";
+}
+
 TEST_F(ProductForm, TheNewCostIsShownAtOnce) {
     run(4, 4, {K_TAB, "6", K_TAB, K_F10});
     EXPECT_EQ(shown(18, 13, 10), "198       ");
