@@ -18,21 +18,8 @@ namespace {
 constexpr int NAMEWIDTH = 20; // the capacity of p.fname
 constexpr int TEXTWIDTH = 21; // a name to recall, a folder to list
 
-struct area {
-    int row, col, height, width;
-};
 constexpr area DIALOG = {13, 25, 5, 30};
 constexpr area LISTING = {10, 5, 10, 70};
-
-void open_window(const area& a) {
-    wind(0, a.row, a.col, a.height, a.width);
-    clearb(a.row, a.col, a.height, a.width, s.icolor);
-    box(1, s.icolor, a.row, a.col, a.height, a.width);
-}
-
-void close_window(const area& a) {
-    wind(1, a.row, a.col, a.height, a.width);
-}
 
 bool leaves(int key) {
     return key == K_F2 || key == K_ESC;
@@ -105,13 +92,13 @@ void list_projects(const std::string& pattern) {
 } // namespace
 
 void save() {
-    open_window(DIALOG);
+    opendialog(1, s.icolor, DIALOG);
     if (name_confirmed("Overwrite file? (y/n):")) write_project();
-    close_window(DIALOG);
+    closedialog(DIALOG);
 }
 
 void restore() {
-    open_window(DIALOG);
+    opendialog(1, s.icolor, DIALOG);
     putstr(14, 27, "Enter the project name.");
     char name[TEXTWIDTH + 1] = "";
     if (!leaves(inpstr(name, name, 15, 27, TEXTWIDTH, s.icolor))) {
@@ -119,27 +106,27 @@ void restore() {
         load_new(name);
         if (p.ntasks == 0) error("File opening error.");
     }
-    close_window(DIALOG);
+    closedialog(DIALOG);
 }
 
 void dir() {
-    open_window(DIALOG);
+    opendialog(1, s.icolor, DIALOG);
     putstr(14, 27, "Enter drive and path.");
     char folder[TEXTWIDTH + 1] = "";
     bool listed = !leaves(inpstr(folder, folder, 15, 27, TEXTWIDTH, s.icolor));
-    close_window(DIALOG);
+    closedialog(DIALOG);
     if (listed) {
-        open_window(LISTING);
+        opendialog(1, s.icolor, LISTING);
         list_projects(listing_pattern(folder));
     }
     pause("Listing complete");
-    if (listed) close_window(LISTING);
+    if (listed) closedialog(LISTING);
 }
 
 void purge() {
-    open_window(DIALOG);
+    opendialog(1, s.icolor, DIALOG);
     if (name_confirmed("Delete file? (y/n):") && purge_project() != 0) error("File purging error.");
-    close_window(DIALOG);
+    closedialog(DIALOG);
 }
 
 int purge_project() {
@@ -154,18 +141,18 @@ int purge_project() {
 
 void check_project_status() {
     if (p.changed == 0) return;
-    open_window(DIALOG);
+    opendialog(1, s.icolor, DIALOG);
     putstr(14, 27, "Current project not saved!");
     putstr(15, 27, "Save? (y/n): ");
     char answer[2];
     inpyn(answer, "y", 15, 40, s.icolor);
-    close_window(DIALOG);
+    closedialog(DIALOG);
     if (answer[0] != 'y') return;
 
-    open_window(DIALOG);
+    opendialog(1, s.icolor, DIALOG);
     putstr(14, 27, "Enter file name for save.");
     if (!leaves(edit_fname())) write_project();
-    close_window(DIALOG);
+    closedialog(DIALOG);
 }
 
 } // namespace qv

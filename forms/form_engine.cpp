@@ -27,21 +27,10 @@ namespace {
 
 // ---- Screen areas --------------------------------------------------------------------------
 
-struct area {
-    int row, col, height, width;
-};
 constexpr area prompt_window = {0, 50, 8, 30};
 constexpr area form_window = {13, 5, 11, 70};
 constexpr area cost_window = {0, 0, 6, 35};
 
-void save(const area& a) { wind(0, a.row, a.col, a.height, a.width); }
-void restore(const area& a) { wind(1, a.row, a.col, a.height, a.width); }
-
-void open_window(const area& a, int style, int attr) {
-    save(a);
-    clearb(a.row, a.col, a.height, a.width, attr);
-    box(style, attr, a.row, a.col, a.height, a.width);
-}
 
 bool has_cost_window(int type) { return type == 3 || type == 4; }
 
@@ -59,17 +48,6 @@ void letter(char* out, char c) { std::snprintf(out, VALUE_TEXT, "%c", c); }
 template <std::size_t N> void text(char* out, const char (&field)[N]) {
     std::string_view v = text_of(field);
     std::snprintf(out, VALUE_TEXT, "%.*s", static_cast<int>(v.size()), v.data());
-}
-
-long slot_mean(const resslot& r) { return (static_cast<long>(r.low) + 4L * r.exp + r.high) / 6; }
-
-// An employee number from a file may lie beyond the table; such a slot is costed at no rate.
-double rate_of(int emp) { return emp < static_cast<int>(std::size(sp.employees)) ? sp.employees[emp].rate : 0; }
-
-double expected_costs(const task& k) {
-    double sum = 0;
-    for (const resslot& r : k.res) sum += static_cast<double>(slot_mean(r)) * rate_of(r.emp);
-    return sum / 100.0;
 }
 
 // The predecessor named by a link slot, when its index lies inside the table.
@@ -501,10 +479,10 @@ int fieldloop(formstate& f, const formdef& form) {
 
 void background(int type, int n) {
     if (has_cost_window(type)) dispcosts(n);
-    open_window(prompt_window, 0, s.pcolor);
+    opendialog(0, s.pcolor, prompt_window);
     const formpanel* panel = panel_of(type);
     if (!panel) return;
-    open_window(form_window, 1, s.icolor);
+    opendialog(1, s.icolor, form_window);
     draw_panel(*panel, *t[n]);
 }
 
@@ -536,9 +514,9 @@ void runform(int type, int n, const formdef& form) {
     formstate f{n, *t[n], p, false};
     if (form.opened) form.opened(f);
     if (fieldloop(f, form) == K_F10) form.store(f);
-    if (has_cost_window(type)) restore(cost_window);
-    if (panel_of(type)) restore(form_window);
-    restore(prompt_window);
+    if (has_cost_window(type)) closedialog(cost_window);
+    if (panel_of(type)) closedialog(form_window);
+    closedialog(prompt_window);
 }
 
 }  // namespace qv

@@ -91,6 +91,8 @@ int capacity_for(int ntasks, long free_bytes) {
 
 void setmaxtasks() { p.maxtasks = static_cast<int16_t>(capacity_for(p.ntasks, host_free_memory())); }
 
+int task_capacity() { return p.maxtasks < MAXTASKS ? p.maxtasks : MAXTASKS; }
+
 task* newtask() {
     if (newtask_limit) {
         if (*newtask_limit <= 0) return nullptr;

@@ -16,6 +16,9 @@ void initproj();
 int capacity_for(int ntasks, long free_bytes);
 // Recomputes p.maxtasks for the current p.ntasks.
 void setmaxtasks();
+// The most tasks the table may hold now: p.maxtasks, but never past the table's slots,
+// whatever a project file's header says.
+int task_capacity();
 
 // A zeroed task record from the heap, or nullptr when memory runs out.
 task* newtask();

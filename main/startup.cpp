@@ -135,13 +135,11 @@ int main_menu(int reset) {
 }
 
 bool confirm_exit() {
-    wind(0, 10, 20, 5, 40);
-    clearb(10, 20, 5, 40, s.icolor);
-    box(1, s.icolor, 10, 20, 5, 40);
+    opendialog(1, s.icolor, {10, 20, 5, 40});
     putstr(12, 21, "Confirm exit? (y/n):");
     char answer[2];
     inpyn(answer, "n", 12, 47, s.icolor);
-    wind(1, 10, 20, 5, 40);
+    closedialog({10, 20, 5, 40});
     return answer[0] != 'n';
 }
 

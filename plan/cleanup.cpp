@@ -25,7 +25,7 @@ bool have_spare() {
 
 // Inserts the filler for a level gap in front of task i; false when the check must end.
 bool insert_filler(int i) {
-    if (p.ntasks >= p.maxtasks || p.ntasks >= MAXTASKS) {
+    if (p.ntasks >= task_capacity()) {
         error("Too many tasks.");
         return false;
     }
@@ -186,11 +186,12 @@ constexpr pass passes[] = {
 };
 
 constexpr int PROGRESS_ABOVE = 300;
-constexpr int BOX_ROW = 10, BOX_COL = 20, BOX_HEIGHT = 8, BOX_WIDTH = 45, TEXT_COL = 29;
+constexpr area PROGRESS = {10, 20, 8, 45};
+constexpr int TEXT_COL = 29;
 
 void show_progress(int n) {
     if (!passes[n].text) return;
-    putstr(BOX_ROW + 1 + n, TEXT_COL, passes[n].text);
+    putstr(PROGRESS.row + 1 + n, TEXT_COL, passes[n].text);
     show_now();
 }
 
@@ -200,9 +201,7 @@ void cleanup(int screen) {
     if (screen < 0 || screen > 4 || p.ntasks < 1) return;
     const bool progress_box = p.ntasks > PROGRESS_ABOVE;
     if (progress_box) {
-        wind(0, BOX_ROW, BOX_COL, BOX_HEIGHT, BOX_WIDTH);
-        clearb(BOX_ROW, BOX_COL, BOX_HEIGHT, BOX_WIDTH, s.pcolor);
-        box(1, s.pcolor, BOX_ROW, BOX_COL, BOX_HEIGHT, BOX_WIDTH);
+        opendialog(1, s.pcolor, PROGRESS);
     }
     d.flag1 = d.flag2 = -1;
     for (int n = 0; n < static_cast<int>(std::size(passes)); ++n) {
@@ -210,7 +209,7 @@ void cleanup(int screen) {
         if (progress_box) show_progress(n);
         if (!passes[n].run()) break;
     }
-    if (progress_box) wind(1, BOX_ROW, BOX_COL, BOX_HEIGHT, BOX_WIDTH);
+    if (progress_box) closedialog(PROGRESS);
 }
 
 }  // namespace qv

@@ -140,6 +140,11 @@ int32_t allocate(int16_t from, int16_t n, const task& k) {
     return static_cast<int32_t>(days * D / k.dur);
 }
 
+void rollup() {
+    int32_t dollars = 0, hours = 0;
+    update_charges(0, dollars, hours);
+}
+
 void update_charges(int i, int32_t& dollars, int32_t& hours) {
     task& k = *t[i];
     if (isnode(i)) {
@@ -172,17 +177,26 @@ void setqty(task& k, int qty) {
     costchain(k, CHAIN_NCOST);
 }
 
+int64_t slot_mean(const resslot& r) {
+    return (static_cast<int64_t>(r.low) + 4 * static_cast<int64_t>(r.exp) + r.high) / 6;
+}
+
+double expected_costs(const task& k) {
+    double cents = 0.0;
+    for (const resslot& r : k.res) {
+        const double rate = r.emp < std::size(sp.employees) ? sp.employees[r.emp].rate : 0.0;
+        cents += static_cast<double>(slot_mean(r)) * rate;
+    }
+    return cents / 100.0;
+}
+
 void fixresources(const task& k) {
     char text[32];
-    double expected = 0.0;
     for (int i = 0; i < 5; ++i) {
-        const resslot r = k.res[i];
-        const int64_t mean = (static_cast<int64_t>(r.low) + 4 * static_cast<int64_t>(r.exp) + r.high) / 6;
-        std::snprintf(text, sizeof text, "%-8.1f", static_cast<double>(mean));
+        std::snprintf(text, sizeof text, "%-8.1f", static_cast<double>(slot_mean(k.res[i])));
         putstr(17 + i, 58, text);
-        expected += static_cast<double>(mean) * sp.employees[r.emp].rate;
     }
-    expected /= 100.0;
+    const double expected = expected_costs(k);
     std::snprintf(text, sizeof text, "%-10.0f", expected);
     putstr(22, 32, text);
     std::snprintf(text, sizeof text, "%-10.0f", expected * k.penalty);
@@ -200,9 +214,7 @@ void dispcosts(int i) {
     int64_t children = 0;
     for_direct_children(i, [&](int j) { children += t[j]->cost; });
 
-    wind(0, 0, 0, 6, 35);
-    clearb(0, 0, 6, 35, s.pcolor);
-    box(0, s.pcolor, 0, 0, 6, 35);
+    opendialog(0, s.pcolor, {0, 0, 6, 35});
     putstr(1, 1, isnode(i) ? "Task is a node." : "Task is not a node.");
     if (k.level <= 1) {
         putstr(2, 1, "Task is level one.");

@@ -23,6 +23,8 @@ int32_t allocate(int16_t from, int16_t n, const task& k);
 // Sums the posted dollars and billed hours of the leaf tasks at or below task i and stores
 // the sums into every task with children on the way.
 void update_charges(int i, int32_t& dollars, int32_t& hours);
+// Re-sums the posted charges of the whole outline, after the table has changed.
+void rollup();
 
 // The steps of the cost chain. A change enters at the step of the figure it feeds and the
 // chain runs on to the price: a new cost or penalty at CHAIN_NCOST, a new burden category (or
@@ -33,6 +35,12 @@ constexpr int CHAIN_PRICE = 3;  // price from bcost and the markup rate of mcat
 void costchain(task& k, int from);
 // A standard product's new quantity: the cost keeps its unit cost, then the whole chain runs.
 void setqty(task& k, int qty);
+
+// The PERT mean hours of one resource slot.
+int64_t slot_mean(const resslot& r);
+// The task's expected resource cost in dollars: every slot's mean hours at its employee's rate
+// (an employee number beyond the table, from a damaged file, counts at no rate).
+double expected_costs(const task& k);
 
 // The computed columns of the labor resource form for its working copy k.
 void fixresources(const task& k);

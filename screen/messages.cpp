@@ -11,13 +11,11 @@ namespace qv {
 namespace {
 void message_box(const char* text, int attr) {
     curoff();
-    wind(0, 0, 0, 4, 30);
-    clearb(0, 0, 4, 30, attr);
-    box(0, attr, 0, 0, 4, 30);
+    opendialog(0, attr, {0, 0, 4, 30});
     putstr(1, 1, text);
     putstr(2, 1, " ** Any key to continue. **");
     getkey();
-    wind(1, 0, 0, 4, 30);
+    closedialog({0, 0, 4, 30});
 }
 }  // namespace
 

@@ -202,6 +202,14 @@ void wind(int mode, int row, int col, int height, int width) {
     }
 }
 
+void opendialog(int style, int attr, const area& a) {
+    wind(0, a.row, a.col, a.height, a.width);
+    clearb(a.row, a.col, a.height, a.width, attr);
+    box(style, attr, a.row, a.col, a.height, a.width);
+}
+
+void closedialog(const area& a) { wind(1, a.row, a.col, a.height, a.width); }
+
 int revattr(int attr) { return ((attr >> 4) & 0x0F) | ((attr & 0x07) << 4); }
 
 namespace {

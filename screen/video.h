@@ -46,6 +46,14 @@ void scrolldown(int row, int col, int height, int width, int attr);
 
 void box(int style, int attr, int row, int col, int height, int width);
 void wind(int mode, int row, int col, int height, int width);
+// The rectangle of a dialog or window.
+struct area {
+    int row, col, height, width;
+};
+// Every dialog opens the same way: its rectangle is saved (wind mode 0), blanked in attr and
+// framed in the style; closing it restores what was under it (wind mode 1).
+void opendialog(int style, int attr, const area& a);
+void closedialog(const area& a);
 int revattr(int attr);
 void normcursor(int r);
 void revcursor(int r);

@@ -18,9 +18,7 @@ namespace qv {
 namespace {
 constexpr int DIVIDER_ROW = 8;
 
-int cursor_task() { return d.row[d.crow]; }
 int level_of(int i) { return t[i]->level; }
-bool is_split() { return d.wtop != 0 || d.wbot != 16; }
 
 // Rows first..last show task and the visible tasks after it, empty once they run out.
 void fill(int screen, int first, int last, int task) {
@@ -92,6 +90,9 @@ void copy_rows(int to, int from, int count) {
     for (int k = 0; k < count; ++k) d.row[to + k] = d.row[from + k];
 }
 }  // namespace
+
+int cursor_task() { return d.row[d.crow]; }
+bool is_split() { return d.wtop != 0 || d.wbot != 16; }
 
 void fillrows(int screen, int first, int task) { fill(screen, first, d.wbot, task); }
 
@@ -211,9 +212,7 @@ void viewall(int screen) {
 }
 
 void gototask(int screen) {
-    wind(0, 13, 5, 5, 30);
-    clearb(13, 5, 5, 30, s.icolor);
-    box(1, s.icolor, 13, 5, 5, 30);
+    opendialog(1, s.icolor, {13, 5, 5, 30});
     putstr(14, 7, "Enter the task number.");
     putstr(15, 7, "[0 - ");
     char text[41];
@@ -222,7 +221,7 @@ void gototask(int screen) {
     char src[41];
     std::snprintf(src, sizeof src, "%-4.0f", static_cast<double>(d.row[d.wtop]));
     const int key = inpnum(text, src, 16, 7, 4, s.icolor, 0, p.ntasks - 1, "%-4.0f");
-    wind(1, 13, 5, 5, 30);
+    closedialog({13, 5, 5, 30});
     if (key == K_ESC || key == K_F2) return;
     long task = std::strtol(text, nullptr, 10);
     if (task > p.ntasks - 1) task = p.ntasks - 1;

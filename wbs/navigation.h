@@ -24,6 +24,10 @@ void clearw(int screen);
 void jump();
 
 // Rows first..d.wbot show task and the visible tasks after it.
+// The task on the cursor row, and whether the screen is split into two windows.
+int cursor_task();
+bool is_split();
+
 void fillrows(int screen, int first, int task);
 // Undoes a split in the row map without drawing: the active window's rows move to the top,
 // the cursor keeps its task, and the rows below follow with the next visible tasks.

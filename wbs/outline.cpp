@@ -140,9 +140,7 @@ int getlevel(int& level, int i) {
     const int b = level_of(i);
     int g = b;
     draw_scale(b);
-    wind(0, 0, 50, 8, 30);
-    clearb(0, 50, 8, 30, s.pcolor);
-    box(0, s.pcolor, 0, 50, 8, 30);
+    opendialog(0, s.pcolor, {0, 50, 8, 30});
     outprompt("Use indentation (arrow keys) to show desired location in WBS hierarchy");
     int key;
     bool done = false;
@@ -169,7 +167,7 @@ int getlevel(int& level, int i) {
         }
         draw_scale(b);
     } while (!done);
-    wind(1, 0, 50, 8, 30);
+    closedialog({0, 50, 8, 30});
     level = g >= 10 ? 9 : g;
     return key;
 }

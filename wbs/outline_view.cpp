@@ -23,7 +23,6 @@ namespace {
 constexpr int FLAG_MARK = 176;
 constexpr int EARLY_MARK = 175;
 constexpr int NAME_COL = 2;
-constexpr int MARK_COL = 1;
 
 gantt_text_fn gantt_text = nullptr;
 
@@ -153,8 +152,8 @@ void gentask(int screen, int i, rowtext& row) {
     row.ncols = c.ncols;
     const task& k = *t[i];
     put_unsigned(row.texts[0], static_cast<unsigned>(i));
-    row.texts[MARK_COL][0] = marker(screen, i);
-    row.texts[MARK_COL][1] = '\0';
+    row.texts[MARK_TEXT][0] = marker(screen, i);
+    row.texts[MARK_TEXT][1] = '\0';
     std::string_view name = text_of(k.name);
     std::snprintf(row.texts[NAME_COL], COLTEXT, "%*s%.*s", k.level, "", int(name.size()), name.data());
     screen_columns(screen, i, row);
@@ -172,8 +171,8 @@ void puttask(int row, const rowtext& text) {
         const int colour = level_colour(text.texts[NAME_COL]);
         for (int k = 0; k < ncols; ++k)
             putstra(line, separator(text.widths, k) + 1, text.texts[k], colour);
-        if (static_cast<unsigned char>(text.texts[MARK_COL][0]) == EARLY_MARK)
-            putstra(line, separator(text.widths, MARK_COL) + 1, text.texts[MARK_COL], s.ecolor);
+        if (static_cast<unsigned char>(text.texts[MARK_TEXT][0]) == EARLY_MARK)
+            putstra(line, separator(text.widths, MARK_TEXT) + 1, text.texts[MARK_TEXT], s.ecolor);
     }
     putseparators(line, ncols, text.widths, 179);
 }

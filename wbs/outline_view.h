@@ -11,6 +11,10 @@ constexpr int DEP_SCREEN = 2;
 constexpr int RISK_SCREEN = 3;
 constexpr int SKD_SCREEN = 4;
 
+// The "T" column, where the range marker shows: its screen column and its index among a row's
+// column texts.
+constexpr int MARK_COL = 6;
+constexpr int MARK_TEXT = 1;
 constexpr int MAXCOLS = 8;
 constexpr int COLTEXT = 48;   // room for the widest column text and its terminator
 constexpr int GANTT_WIDTH = 40;

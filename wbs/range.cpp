@@ -23,28 +23,13 @@
 namespace qv {
 
 namespace {
-constexpr int MARK_COL = 6;        // screen column of the "T" column
-constexpr int MARK_TEXT = 1;       // its index among a row's column texts
 constexpr int NAMEWIDTH = 21;      // the file-name field
 constexpr int MAXLEVEL = 9;
 constexpr std::size_t VERSION_LEN = sizeof version - 1;
 constexpr std::size_t RECORD = sizeof(task);
 
-struct area {
-    int row, col, height, width;
-};
 constexpr area DIALOG = {13, 25, 5, 30};
 constexpr area PROMPT = {0, 50, 8, 30};
-
-void open_window(const area& a, int style, int attr) {
-    wind(0, a.row, a.col, a.height, a.width);
-    clearb(a.row, a.col, a.height, a.width, attr);
-    box(style, attr, a.row, a.col, a.height, a.width);
-}
-
-void close_window(const area& a) { wind(1, a.row, a.col, a.height, a.width); }
-
-int cursor_task() { return d.row[d.crow]; }
 
 // Only a view state read from a damaged file holds a range that reaches task 0 or runs
 // backwards: task 0 is left out, as extracting has always done, and a backward range is none.
@@ -58,8 +43,6 @@ int range_count() { return d.flag2 - d.flag1 + 1; }
 void clear_range() { d.flag1 = d.flag2 = -1; }
 
 // The capacity never reaches past the table's slots, whatever the header says.
-int capacity() { return std::min<int>(p.maxtasks, MAXTASKS); }
-
 // The marker cells of the active window, up to its first empty row.
 void redraw_markers(int screen) {
     for (int r = d.wtop; r <= d.wbot && d.row[r] != -1; ++r) {
@@ -74,11 +57,6 @@ void refill(int top) {
     fillrows(WBS_SCREEN, d.wtop, top);
     if (d.row[d.crow] == -1) d.crow = d.wtop;
     revcursor(d.crow);
-}
-
-void roll_up() {
-    int32_t dollars, hours;
-    update_charges(0, dollars, hours);
 }
 
 // A copied or imported record becomes a task of this project: a charge number of its own, and
@@ -131,13 +109,13 @@ bool agrees(int row, int col, int attr) {
 }
 
 bool confirm_delete(int n) {
-    open_window(DIALOG, 1, s.pcolor);
+    opendialog(1, s.pcolor, DIALOG);
     char text[32];
     std::snprintf(text, sizeof text, "Deleting %d tasks.", n);
     putstr(14, 27, text);
     putstr(15, 27, "Confirm (y/n)?");
     const bool yes = agrees(15, 42, s.pcolor);
-    close_window(DIALOG);
+    closedialog(DIALOG);
     return yes;
 }
 
@@ -154,20 +132,20 @@ bool ask_file_name(std::string& file) {
 // The question whether to replace an existing file is asked inside the dialog, so that it
 // never stays behind on the outline.
 bool choose_extract_file(std::string& file) {
-    open_window(DIALOG, 1, s.icolor);
+    opendialog(1, s.icolor, DIALOG);
     bool go = ask_file_name(file);
     if (go && file_exists(file)) {
         putstra(16, 27, "Delete file? (y/n):", s.icolor);
         go = agrees(16, 50, s.icolor);
     }
-    close_window(DIALOG);
+    closedialog(DIALOG);
     return go;
 }
 
 bool choose_import_file(std::string& file) {
-    open_window(DIALOG, 1, s.icolor);
+    opendialog(1, s.icolor, DIALOG);
     const bool go = ask_file_name(file);
-    close_window(DIALOG);
+    closedialog(DIALOG);
     return go;
 }
 
@@ -176,7 +154,7 @@ bool choose_import_file(std::string& file) {
 std::vector<task*> read_records(const std::string& bytes) {
     std::vector<task*> records;
     for (std::size_t at = VERSION_LEN;; at += RECORD) {
-        if (p.ntasks + static_cast<int>(records.size()) >= capacity()) {
+        if (p.ntasks + static_cast<int>(records.size()) >= task_capacity()) {
             error("Too many tasks.");
             break;
         }
@@ -246,13 +224,13 @@ void move() {
     }
     clear_range();
     refill(d.row[d.wtop]);
-    roll_up();
+    rollup();
 }
 
 void copy() {
     const bool marked = range_marked();
     // Without a range the count is 1, so a full table says so before anything else.
-    if (p.ntasks + range_count() >= capacity()) {
+    if (p.ntasks + range_count() >= task_capacity()) {
         error("Too many tasks.");
         return;
     }
@@ -282,7 +260,7 @@ void copy() {
     d.flag1 = static_cast<int16_t>(c + 1);
     d.flag2 = static_cast<int16_t>(c + copies.size());
     refill(d.row[d.wtop]);
-    roll_up();
+    rollup();
 }
 
 void delete_() {
@@ -301,7 +279,7 @@ void delete_() {
     renumber(first - 1);
     clear_range();
     refill(top < first ? top : top > last ? top - n : first - 1);
-    roll_up();
+    rollup();
 }
 
 void shift() {
@@ -310,7 +288,7 @@ void shift() {
         return;
     }
     const int first = d.flag1, last = d.flag2;
-    open_window(PROMPT, 0, s.pcolor);
+    opendialog(0, s.pcolor, PROMPT);
     outprompt("Use arrow keys to shift, ESC to quit.");
     for (int key = getkey(); key != K_ESC && key != K_F10; key = getkey()) {
         if (key == K_RIGHT) shift_levels(first, last, 1);
@@ -320,8 +298,8 @@ void shift() {
             if (first <= d.row[r] && d.row[r] <= last) drawrow(WBS_SCREEN, r);
         revcursor(d.crow);
     }
-    close_window(PROMPT);
-    roll_up();
+    closedialog(PROMPT);
+    rollup();
 }
 
 void extract() {
@@ -365,7 +343,7 @@ void import_() {
     clear_range();
     renumber(c);
     refill(d.row[d.wtop]);
-    roll_up();
+    rollup();
 }
 
 }  // namespace qv

@@ -25,19 +25,9 @@ namespace qv {
 namespace {
 
 constexpr int QUIT_CODE = 1103;  // Quit of the top menu
-constexpr int MARK_COL = 6;   // screen column of the "T" column
 constexpr int FORM_TOP = 6;   // the task form covers screen rows 13-23; the task above it stays visible
 constexpr int TASK_FORM = 1;
 
-int cursor_task() { return d.row[d.crow]; }
-
-// The capacity never reaches past the table's slots, whatever the header says.
-int capacity() { return std::min<int>(p.maxtasks, MAXTASKS); }
-
-void roll_up() {
-    int32_t dollars = 0, hours = 0;
-    update_charges(0, dollars, hours);
-}
 
 // ---- The screen ----------------------------------------------------------------------------
 
@@ -81,7 +71,7 @@ bool newproject() {
 
 void leave() {
     d.flag1 = d.flag2 = -1;
-    if (d.wtop != 0 || d.wbot != 16) joinw();
+    if (is_split()) joinw();
     cleanup(WBS_SCREEN);
 }
 
@@ -244,16 +234,16 @@ void planwbs() {
 
 void addsp() {
     addtask('S');
-    roll_up();
+    rollup();
 }
 
 void addli() {
     addtask('L');
-    roll_up();
+    rollup();
 }
 
 void addtask(char type) {
-    if (p.ntasks >= capacity()) {
+    if (p.ntasks >= task_capacity()) {
         error("Too many tasks.");
         return;
     }
@@ -281,7 +271,7 @@ void addtask(char type) {
         if (!insert_after(b)) return;
         ++b;
         // Entry goes on below the new task at the same level, as long as the table has room.
-        if (p.ntasks >= capacity()) {
+        if (p.ntasks >= task_capacity()) {
             error("Too many tasks.");
             return;
         }
@@ -313,7 +303,7 @@ void deletetask() {
             taskdown(WBS_SCREEN, d.wtop, prevtask(a));
     }
     revcursor(d.crow);
-    roll_up();
+    rollup();
 }
 
 void modifywbs() {
