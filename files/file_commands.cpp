@@ -35,12 +35,10 @@ int edit_fname() {
     return key;
 }
 
-// A y/n answer at row 16, column 50 with "n" as the default; true unless it is "n".
+// A y/n question on row 16 with "n" offered.
 bool agrees(const char* question) {
     putstr(16, 27, question);
-    char answer[2];
-    inpyn(answer, "n", 16, 50, s.icolor);
-    return answer[0] != 'n';
+    return agreed(16, 50, s.icolor);
 }
 
 bool project_file_exists() {

@@ -221,6 +221,12 @@ int inpyn(char* dest, const char* src, int row, int col, int attr) {
     }
 }
 
+bool agreed(int row, int col, int attr) {
+    char answer[2];
+    inpyn(answer, "n", row, col, attr);
+    return answer[0] != 'n';
+}
+
 int nextfield(int* field, int key, int last) {
     switch (key) {
     case K_TAB:

@@ -14,6 +14,9 @@ int inpdays(char* dest, const char* src, int row, int col, int width, int attr, 
 int inphours(char* dest, const char* src, int row, int col, int width, int attr, double min, double max, const char* format);
 int inpdate(char* dest, const char* src, int row, int col, int attr);   // dest at least 9 bytes
 int inpyn(char* dest, const char* src, int row, int col, int attr);     // dest at least 2 bytes
+// A y/n question answered at (row, col) with "n" offered: true unless the answer is n, so y and
+// a cleared answer both agree.
+bool agreed(int row, int col, int attr);
 
 // Moves *field (0 to last) for the key that ended an edit; 1 when the key ends the form.
 int nextfield(int* field, int key, int last);

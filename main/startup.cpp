@@ -137,10 +137,9 @@ int main_menu(int reset) {
 bool confirm_exit() {
     opendialog(1, s.icolor, {10, 20, 5, 40});
     putstr(12, 21, "Confirm exit? (y/n):");
-    char answer[2];
-    inpyn(answer, "n", 12, 47, s.icolor);
+    const bool yes = agreed(12, 47, s.icolor);
     closedialog({10, 20, 5, 40});
-    return answer[0] != 'n';
+    return yes;
 }
 
 void main_loop() {

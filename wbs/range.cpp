@@ -42,7 +42,6 @@ int range_count() { return d.flag2 - d.flag1 + 1; }
 
 void clear_range() { d.flag1 = d.flag2 = -1; }
 
-// The capacity never reaches past the table's slots, whatever the header says.
 // The marker cells of the active window, up to its first empty row.
 void redraw_markers(int screen) {
     for (int r = d.wtop; r <= d.wbot && d.row[r] != -1; ++r) {
@@ -101,20 +100,13 @@ void shift_levels(int first, int last, int step) {
     for (int i = first; i <= last; ++i) t[i]->level = static_cast<uint8_t>(t[i]->level + step);
 }
 
-// A y/n answer with "n" as the default; true unless it is "n".
-bool agrees(int row, int col, int attr) {
-    char answer[2];
-    inpyn(answer, "n", row, col, attr);
-    return answer[0] != 'n';
-}
-
 bool confirm_delete(int n) {
     opendialog(1, s.pcolor, DIALOG);
     char text[32];
     std::snprintf(text, sizeof text, "Deleting %d tasks.", n);
     putstr(14, 27, text);
     putstr(15, 27, "Confirm (y/n)?");
-    const bool yes = agrees(15, 42, s.pcolor);
+    const bool yes = agreed(15, 42, s.pcolor);
     closedialog(DIALOG);
     return yes;
 }
@@ -136,7 +128,7 @@ bool choose_extract_file(std::string& file) {
     bool go = ask_file_name(file);
     if (go && file_exists(file)) {
         putstra(16, 27, "Delete file? (y/n):", s.icolor);
-        go = agrees(16, 50, s.icolor);
+        go = agreed(16, 50, s.icolor);
     }
     closedialog(DIALOG);
     return go;

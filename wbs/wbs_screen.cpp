@@ -2,7 +2,6 @@
 // with continuous entry, deletion of single tasks and the identity forms.
 #include "wbs/wbs_screen.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -27,7 +26,6 @@ namespace {
 constexpr int QUIT_CODE = 1103;  // Quit of the top menu
 constexpr int FORM_TOP = 6;   // the task form covers screen rows 13-23; the task above it stays visible
 constexpr int TASK_FORM = 1;
-
 
 // ---- The screen ----------------------------------------------------------------------------
 
