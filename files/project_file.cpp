@@ -17,10 +17,6 @@ constexpr int MAXEMP = 249;
 constexpr int MAXCAT = 5;
 constexpr int ROWS_SHOWN = 17;
 
-template <typename T> std::string_view image(const T& record) {
-    return std::string_view(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
 // Copies a block from a file image the way a short read fills a record: what is there.
 // True when the whole block was there.
 bool read_block(const std::string& bytes, std::size_t at, void* record, std::size_t size) {

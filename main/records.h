@@ -21,6 +21,11 @@ template <std::size_t N> std::string_view text_of(const char (&field)[N]) {
     return std::string_view(field, n);
 }
 
+// The raw bytes of a record (or an array of records), as its file stores them.
+template <typename T> std::string_view image(const T& records) {
+    return std::string_view(reinterpret_cast<const char*>(&records), sizeof records);
+}
+
 // Copies text into a fixed field, cut to N-1 characters and always terminated.
 template <std::size_t N> void set_text(char (&field)[N], std::string_view text) {
     std::size_t n = text.size() < N - 1 ? text.size() : N - 1;

@@ -25,10 +25,6 @@ bool save_image(const char* name, std::string_view bytes) {
     error("File opening error.");
     return false;
 }
-
-std::string_view image(const void* records, std::size_t size) {
-    return std::string_view(static_cast<const char*>(records), size);
-}
 }  // namespace
 
 void free_timesheets() {
@@ -62,12 +58,12 @@ std::string startup_load() {
 }
 
 bool save_settings() {
-    std::string bytes(image(&s, sizeof s));
-    bytes.append(image(&sp, sizeof sp));
+    std::string bytes(image(s));
+    bytes.append(image(sp));
     return save_image(SETTINGS_FILE, bytes);
 }
 
-bool save_timesheets() { return save_image(TIMESHEET_FILE, image(ts, sizeof ts)); }
-bool save_expenses() { return save_image(EXPENSE_FILE, image(ex, sizeof ex)); }
+bool save_timesheets() { return save_image(TIMESHEET_FILE, image(ts)); }
+bool save_expenses() { return save_image(EXPENSE_FILE, image(ex)); }
 
 }  // namespace qv

@@ -302,7 +302,7 @@ void extract() {
     std::string file;
     if (!choose_extract_file(file)) return;
     std::string bytes(version, VERSION_LEN);
-    for (int i = d.flag1; i <= d.flag2; ++i) bytes.append(reinterpret_cast<const char*>(t[i]), RECORD);
+    for (int i = d.flag1; i <= d.flag2; ++i) bytes.append(image(*t[i]));
     switch (replace_file_status(file, bytes)) {
     case replace_status::not_created:
         error("File opening error.");
