@@ -1,9 +1,10 @@
 // The consistency check of the WBS screen over a whole project, at 150 and at 1499 tasks.
 #include <benchmark/benchmark.h>
 
-#include "main/globals.h"
+#include "model/colours.h"
+#include "model/globals.h"
 #include "null_terminal.h"
-#include "plan/cleanup.h"
+#include "model/cleanup.h"
 #include "screen/video.h"
 #include "support/builders.h"
 #include "wbs/outline_view.h"

@@ -1,8 +1,8 @@
 // The cost model's roll-ups over the whole outline, at 150 and at 1499 tasks.
 #include <benchmark/benchmark.h>
 
-#include "main/globals.h"
-#include "plan/cost_model.h"
+#include "model/globals.h"
+#include "model/cost_model.h"
 #include "support/builders.h"
 
 namespace qv {

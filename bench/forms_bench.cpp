@@ -2,7 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include "forms/form_engine.h"
-#include "main/globals.h"
+#include "model/colours.h"
+#include "model/globals.h"
 #include "null_terminal.h"
 #include "screen/keys.h"
 #include "screen/video.h"

@@ -1,13 +1,14 @@
 // The outline view at full size: one navigation step on a 1499-task outline, and renumbering.
 #include <benchmark/benchmark.h>
 
-#include "main/globals.h"
+#include "model/colours.h"
+#include "model/globals.h"
 #include "null_terminal.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 #include "support/builders.h"
 #include "wbs/navigation.h"
-#include "wbs/outline.h"
+#include "model/outline.h"
 #include "wbs/outline_view.h"
 
 namespace qv {

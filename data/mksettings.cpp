@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "main/records.h"
+#include "model/records.h"
 
 using namespace qv;
 

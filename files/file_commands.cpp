@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "files/project_file.h"
+#include "model/project_file.h"
 #include "forms/editors.h"
 #include "host/host.h"
-#include "main/globals.h"
+#include "model/globals.h"
 #include "screen/keys.h"
-#include "screen/messages.h"
+#include "model/colours.h"
 #include "screen/video.h"
 
 namespace qv {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <span>
 
-#include "main/records.h"
+#include "model/records.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 
@@ -251,50 +251,6 @@ int nextfield(int* field, int key, int last) {
     default:
         return 0;
     }
-}
-
-void fieldcpy(char* dst, std::size_t dstsize, const char* src) {
-    if (dstsize == 0) return;
-    std::size_t n = 0;
-    while (n + 1 < dstsize && src[n] != '\0' && src[n] != BLANK_MARK) {
-        dst[n] = src[n];
-        ++n;
-    }
-    while (n > 0 && dst[n - 1] == ' ') --n;
-    dst[n] = '\0';
-}
-
-void shorten(const char* src, char* dst) {
-    constexpr std::size_t SHORT = 10;
-    std::size_t n = 0;
-    if (*src != '\0') dst[n++] = *src++;
-    for (; *src != '\0' && n < SHORT; ++src) {
-        unsigned char last = static_cast<unsigned char>(dst[n - 1]);
-        unsigned char c = static_cast<unsigned char>(*src);
-        bool vowel = c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
-        bool dropped = (last != ' ' && vowel) || (c == last && c >= 'A');
-        if (!dropped) dst[n++] = static_cast<char>(c);
-    }
-    dst[n] = '\0';
-}
-
-void dollars(const char* src, char* dst) {
-    if (src[0] == '-') {
-        std::strcpy(dst, src);
-        return;
-    }
-    std::size_t len = std::strcspn(src, " ");
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < len; ++i) {
-        if (i > 0 && (len - i) % 3 == 0) dst[n++] = ',';
-        dst[n++] = src[i];
-    }
-    dst[n] = '\0';
-}
-
-void clear_string(char* buf) {
-    std::memset(buf, ' ', 79);
-    buf[79] = '\0';
 }
 
 }  // namespace qv

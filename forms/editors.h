@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "model/text.h"
+
 namespace qv {
 
 // Each editor edits one field in place at (row, col) and returns the key that ended the edit.
@@ -20,15 +22,5 @@ bool agreed(int row, int col, int attr);
 
 // Moves *field (0 to last) for the key that ended an edit; 1 when the key ends the form.
 int nextfield(int* field, int key, int last);
-
-// Stores an edited field into a record field of dstsize bytes: cut at the first blank mark,
-// trailing spaces removed, always terminated.
-void fieldcpy(char* dst, std::size_t dstsize, const char* src);
-template <std::size_t N> void fieldcpy(char (&dst)[N], const char* src) { fieldcpy(dst, N, src); }
-
-void shorten(const char* src, char* dst);   // dst at least 11 bytes
-// dst at least strlen(src) + strlen(src) / 3 + 1 bytes (16 hold any 32-bit amount).
-void dollars(const char* src, char* dst);
-void clear_string(char* buf);               // buf at least 80 bytes
 
 }  // namespace qv

@@ -13,13 +13,13 @@
 
 #include "forms/editors.h"
 #include "forms/wbs_forms.h"
-#include "main/calendar.h"
-#include "main/globals.h"
-#include "plan/cost_model.h"
+#include "model/calendar.h"
+#include "model/globals.h"
+#include "model/cost_model.h"
 #include "screen/keys.h"
-#include "screen/messages.h"
+#include "model/colours.h"
 #include "screen/video.h"
-#include "wbs/outline.h"
+#include "model/outline.h"
 
 namespace qv {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <span>
 
-#include "main/records.h"
+#include "model/records.h"
 
 namespace qv {
 

@@ -8,10 +8,10 @@
 
 #include "forms/editors.h"
 #include "forms/form_engine.h"
-#include "main/globals.h"
-#include "plan/cost_model.h"
+#include "model/globals.h"
+#include "model/cost_model.h"
 #include "screen/video.h"
-#include "wbs/outline.h"
+#include "model/outline.h"
 
 namespace qv {
 

@@ -6,12 +6,12 @@
 
 #include "files/file_commands.h"
 #include "forms/editors.h"
-#include "main/calendar.h"
-#include "main/globals.h"
-#include "main/project.h"
-#include "main/stores.h"
+#include "model/calendar.h"
+#include "model/globals.h"
+#include "model/project.h"
+#include "model/stores.h"
 #include "menu/tree.h"
-#include "screen/messages.h"
+#include "model/colours.h"
 #include "screen/video.h"
 #include "wbs/wbs_screen.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "main/globals.h"
+#include "model/globals.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 

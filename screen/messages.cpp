@@ -1,14 +1,12 @@
-// Message boxes in the top-left corner and the help text of the prompt window.
+// The message box in the top-left corner and the help text of the prompt window.
 #include "screen/messages.h"
 
 #include <cstring>
 
-#include "main/globals.h"
 #include "screen/video.h"
 
 namespace qv {
 
-namespace {
 void message_box(const char* text, int attr) {
     curoff();
     opendialog(0, attr, {0, 0, 4, 30});
@@ -17,25 +15,11 @@ void message_box(const char* text, int attr) {
     getkey();
     closedialog({0, 0, 4, 30});
 }
-}  // namespace
 
-void error(const char* text) {
-    if (std::strlen(text) > 28) text = "Error string too long.";
-    message_box(text, s.ecolor);
-}
-
-void pause(const char* text) {
-    if (std::strlen(text) > 28) {
-        error("Pause string too long.");
-        return;
-    }
-    message_box(text, s.icolor);
-}
-
-void outprompt(const char* text) {
+void prompt_window(const char* text, int attr) {
     constexpr int width = 27;
     constexpr int max_rows = 6;
-    clearb(1, 51, 6, 28, s.pcolor);
+    clearb(1, 51, 6, 28, attr);
     int len = static_cast<int>(std::strlen(text));
     int start = 0;
     int row = 1;

@@ -1,10 +1,13 @@
-// Message boxes: error, pause and the prompt window's help text.
+// The message box in the top-left corner and the prompt window's help text, in the colours
+// handed to them.
 #pragma once
 
 namespace qv {
 
-void error(const char* text);
-void pause(const char* text);
-void outprompt(const char* text);
+// Shows text with " ** Any key to continue. **" below it and waits for a key.
+void message_box(const char* text, int attr);
+// Fills the prompt window (rows 1-6, columns 51-78) with text wrapped at words, and the
+// accept/abort reminder below it when it fits.
+void prompt_window(const char* text, int attr);
 
 }  // namespace qv

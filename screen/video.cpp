@@ -5,8 +5,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "main/globals.h"
-#include "screen/messages.h"
 
 namespace qv {
 
@@ -14,6 +12,7 @@ uint8_t video[VIDEO_BYTES];
 int _cursor = 0;
 unsigned _display = 0xB800;
 hwcursor hw = {0, 0, CursorShape::Underline};
+void (*screen_error)(const char* text) = nullptr;
 
 namespace {
 Terminal* current_terminal = nullptr;
@@ -23,16 +22,6 @@ CursorShape saved_shape = CursorShape::Underline;
 
 constexpr int offset(int row, int col) { return row * COLS * 2 + col * 2; }
 bool in_buffer(int off) { return off >= 0 && off + 1 < VIDEO_BYTES; }
-
-void set_active_colours() {
-    if (_display == 0xB800) {
-        std::memcpy(&s.scolor, s.palette, sizeof s.palette);
-        return;
-    }
-    s.scolor = 7;
-    s.rcolor = s.icolor = s.pcolor = s.ecolor = 112;
-    std::memset(s.lcolor, 7, sizeof s.lcolor);
-}
 
 Terminal& term() {
     if (!current_terminal) throw std::logic_error("no terminal set");
@@ -62,7 +51,7 @@ void copy_row(int to, int from, int col, int width) {
 
 void set_terminal(Terminal* t) { current_terminal = t; }
 
-void setvmode() {
+void select_display() {
     if (!shape_recorded) {
         saved_shape = hw.shape;
         shape_recorded = true;
@@ -71,7 +60,6 @@ void setvmode() {
     }
     bool colour = current_terminal ? current_terminal->colour() : true;
     _display = colour ? 0xB800 : 0xB000;
-    set_active_colours();
     _cursor = 0;
 }
 
@@ -123,9 +111,9 @@ void putattr(int row, int col, int attr, int count) {
 
 void fillrow(int ch, int attr, int count) { fill_from(hw.row, hw.col, ch, attr, count); }
 
-void clear() {
+void cls(int attr) {
     hw.row = hw.col = 0;
-    fill_from(0, 0, ' ', s.scolor, ROWS * COLS);
+    fill_from(0, 0, ' ', attr, ROWS * COLS);
 }
 
 void clearb(int row, int col, int height, int width, int attr) {
@@ -138,7 +126,7 @@ void clearb(int row, int col, int height, int width, int attr) {
 
 void scrollup(int row, int col, int height, int width, int attr) {
     if (!rectangle_fits(row, col, height, width)) {
-        error("Scrolling error.");
+        if (screen_error) screen_error("Scrolling error.");
         return;
     }
     for (int r = row; r < row + height - 1; ++r) copy_row(r, r + 1, col, width);
@@ -147,7 +135,7 @@ void scrollup(int row, int col, int height, int width, int attr) {
 
 void scrolldown(int row, int col, int height, int width, int attr) {
     if (!rectangle_fits(row, col, height, width)) {
-        error("Scrolling error.");
+        if (screen_error) screen_error("Scrolling error.");
         return;
     }
     for (int r = row + height - 1; r > row; --r) copy_row(r, r - 1, col, width);
@@ -211,31 +199,6 @@ void opendialog(int style, int attr, const area& a) {
 void closedialog(const area& a) { wind(1, a.row, a.col, a.height, a.width); }
 
 int revattr(int attr) { return ((attr >> 4) & 0x0F) | ((attr & 0x07) << 4); }
-
-namespace {
-// The level colour of the task shown on outline row r, or -1 when the row shows none.
-int row_colour(int r) {
-    if (r < 0 || r > 16) return -1;
-    int n = d.row[r];
-    if (n < 0 || n >= p.ntasks || !t[n]) return -1;
-    return s.lcolor[t[n]->level % 10];
-}
-
-void colour_bar(int r, int attr) {
-    _cursor = offset(r + 6, d.namecol);
-    for (int i = 0; i < d.namewidth; ++i) writea(attr);
-}
-}  // namespace
-
-void normcursor(int r) {
-    int c = row_colour(r);
-    if (c >= 0) colour_bar(r, c);
-}
-
-void revcursor(int r) {
-    int c = row_colour(r);
-    if (c >= 0) colour_bar(r, revattr(c));
-}
 
 void show_now() { term().show(video, hw.row, hw.col, hw.shape); }
 

@@ -23,7 +23,12 @@ struct hwcursor {
 };
 extern hwcursor hw;
 
-void setvmode();
+// Shows a primitive's error (a scroll outside the screen) in the program's error colours.
+extern void (*screen_error)(const char* text);
+
+// Chooses the colour or monochrome display from the terminal and restores the cursor shape
+// the program started with.
+void select_display();
 void movecur(int row, int col);
 void curon();
 void smallcur();
@@ -39,7 +44,7 @@ void putstra(int row, int col, const char* text, int attr);
 void putattr(int row, int col, int attr, int count);
 
 void fillrow(int ch, int attr, int count);
-void clear();
+void cls(int attr);
 void clearb(int row, int col, int height, int width, int attr);
 void scrollup(int row, int col, int height, int width, int attr);
 void scrolldown(int row, int col, int height, int width, int attr);
@@ -55,8 +60,6 @@ struct area {
 void opendialog(int style, int attr, const area& a);
 void closedialog(const area& a);
 int revattr(int attr);
-void normcursor(int r);
-void revcursor(int r);
 
 int getkey();
 bool keywaiting();

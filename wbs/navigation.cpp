@@ -6,11 +6,11 @@
 #include <cstdlib>
 
 #include "forms/editors.h"
-#include "main/globals.h"
+#include "model/globals.h"
 #include "screen/keys.h"
-#include "screen/messages.h"
+#include "model/colours.h"
 #include "screen/video.h"
-#include "wbs/outline.h"
+#include "model/outline.h"
 #include "wbs/outline_view.h"
 
 namespace qv {

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "main/globals.h"
-#include "screen/messages.h"
+#include "model/globals.h"
+#include "model/colours.h"
 #include "screen/video.h"
-#include "wbs/outline.h"
+#include "model/outline.h"
 
 namespace qv {
 
@@ -181,6 +181,31 @@ void drawrow(int screen, int row) {
     rowtext text;
     gentask(screen, d.row[row], text);
     puttask(row, text);
+}
+
+namespace {
+// The level colour of the task shown on outline row r, or -1 when the row shows none.
+int row_colour(int r) {
+    if (r < 0 || r > 16) return -1;
+    int n = d.row[r];
+    if (n < 0 || n >= p.ntasks || !t[n]) return -1;
+    return s.lcolor[t[n]->level % 10];
+}
+
+void colour_bar(int r, int attr) {
+    _cursor = (r + 6) * COLS * 2 + d.namecol * 2;
+    for (int i = 0; i < d.namewidth; ++i) writea(attr);
+}
+}  // namespace
+
+void normcursor(int r) {
+    int c = row_colour(r);
+    if (c >= 0) colour_bar(r, c);
+}
+
+void revcursor(int r) {
+    int c = row_colour(r);
+    if (c >= 0) colour_bar(r, revattr(c));
 }
 
 }  // namespace qv

@@ -54,4 +54,8 @@ void set_gantt_text(gantt_text_fn fn);
 // 1 when task i starts before one of the predecessors in its first five link slots allows.
 int startsearly(int i);
 
+// The cursor bar over the name column of outline row r: the level colour, or its reverse.
+void normcursor(int r);
+void revcursor(int r);
+
 }  // namespace qv

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "files/project_file.h"
+#include "model/project_file.h"
 #include "forms/editors.h"
 #include "host/host.h"
-#include "main/globals.h"
-#include "main/project.h"
-#include "plan/cost_model.h"
+#include "model/globals.h"
+#include "model/project.h"
+#include "model/cost_model.h"
 #include "screen/keys.h"
-#include "screen/messages.h"
+#include "model/colours.h"
 #include "screen/video.h"
 #include "wbs/navigation.h"
-#include "wbs/outline.h"
+#include "model/outline.h"
 #include "wbs/outline_view.h"
 
 namespace qv {

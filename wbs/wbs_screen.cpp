@@ -6,16 +6,16 @@
 #include <cstdio>
 
 #include "forms/form_engine.h"
-#include "main/globals.h"
-#include "main/project.h"
+#include "model/globals.h"
+#include "model/project.h"
 #include "menu/tree.h"
-#include "plan/cleanup.h"
-#include "plan/cost_model.h"
+#include "model/cleanup.h"
+#include "model/cost_model.h"
 #include "screen/keys.h"
-#include "screen/messages.h"
+#include "model/colours.h"
 #include "screen/video.h"
 #include "wbs/navigation.h"
-#include "wbs/outline.h"
+#include "model/outline.h"
 #include "wbs/outline_view.h"
 #include "wbs/range.h"
 

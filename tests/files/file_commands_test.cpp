@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "files/file_commands.h"
-#include "files/project_file.h"
+#include "model/project_file.h"
 #include "host/host.h"
-#include "main/globals.h"
-#include "main/project.h"
+#include "model/globals.h"
+#include "model/project.h"
 #include "screen/keys.h"
 #include "support/builders.h"
 #include "support/fixture.h"

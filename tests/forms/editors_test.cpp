@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "main/records.h"
+#include "model/records.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 #include "support/fixture.h"

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "forms/form_engine.h"
-#include "main/globals.h"
-#include "plan/cost_model.h"
+#include "model/globals.h"
+#include "model/cost_model.h"
 #include "screen/keys.h"
-#include "screen/messages.h"
+#include "model/colours.h"
 #include "screen/video.h"
 #include "support/builders.h"
 #include "support/fixture.h"

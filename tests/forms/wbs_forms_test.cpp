@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "forms/form_engine.h"
-#include "main/globals.h"
-#include "main/project.h"
+#include "model/colours.h"
+#include "model/globals.h"
+#include "model/project.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 #include "support/builders.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "files/project_file.h"
+#include "model/project_file.h"
 #include "host/host.h"
-#include "main/globals.h"
+#include "model/globals.h"
 #include "main/startup.h"
 #include "screen/keys.h"
 #include "screen/video.h"

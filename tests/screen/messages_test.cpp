@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "main/globals.h"
-#include "screen/messages.h"
+#include "model/globals.h"
+#include "model/colours.h"
 #include "screen/video.h"
 #include "support/dump.h"
 #include "support/fixture.h"

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "main/globals.h"
+#include "model/colours.h"
+#include "model/globals.h"
+#include "wbs/outline_view.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 #include "support/builders.h"

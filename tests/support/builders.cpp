@@ -5,9 +5,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "main/globals.h"
-#include "main/project.h"
-#include "wbs/outline.h"
+#include "model/globals.h"
+#include "model/project.h"
+#include "model/outline.h"
 
 namespace qv::test {
 

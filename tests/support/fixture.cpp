@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "host/host.h"
-#include "main/globals.h"
-#include "main/project.h"
-#include "main/stores.h"
+#include "model/globals.h"
+#include "model/project.h"
+#include "model/stores.h"
 #include "screen/video.h"
 
 namespace qv::test {

@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <string>
 
-#include "main/globals.h"
+#include "model/colours.h"
+#include "model/globals.h"
 #include "screen/curses_terminal.h"
 #include "screen/keys.h"
 #include "screen/video.h"

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "main/globals.h"
+#include "model/globals.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 #include "support/builders.h"
 #include "support/fixture.h"
 #include "wbs/navigation.h"
-#include "wbs/outline.h"
+#include "model/outline.h"
 #include "wbs/outline_view.h"
 
 namespace qv {

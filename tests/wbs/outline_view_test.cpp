@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "main/globals.h"
+#include "model/globals.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 #include "support/builders.h"

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "host/host.h"
-#include "main/globals.h"
-#include "main/project.h"
+#include "model/globals.h"
+#include "model/project.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 #include "support/builders.h"
 #include "support/fixture.h"
 #include "wbs/navigation.h"
-#include "wbs/outline.h"
+#include "model/outline.h"
 #include "wbs/outline_view.h"
 #include "wbs/range.h"
 

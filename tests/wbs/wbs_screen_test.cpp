@@ -8,8 +8,9 @@
 
 #include "files/file_commands.h"
 #include "host/host.h"
-#include "main/globals.h"
-#include "main/project.h"
+#include "model/colours.h"
+#include "model/globals.h"
+#include "model/project.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 #include "support/builders.h"

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "main/records.h"
+#include "model/records.h"
 
 namespace qv {
 

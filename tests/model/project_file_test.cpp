@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <limits>
 
-#include "files/project_file.h"
+#include "model/project_file.h"
 #include "host/host.h"
-#include "main/globals.h"
-#include "main/project.h"
+#include "model/globals.h"
+#include "model/project.h"
 #include "screen/keys.h"
 #include "support/fixture.h"
 

@@ -1,17 +1,17 @@
 // The consistency check run when a planning screen is left: it repairs the outline and brings
 // the derived figures (totals, resource sums, link targets, schedule fit, risks) up to date.
-#include "plan/cleanup.h"
+#include "model/cleanup.h"
 
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 
-#include "main/globals.h"
-#include "main/project.h"
-#include "plan/cost_model.h"
-#include "screen/messages.h"
+#include "model/globals.h"
+#include "model/project.h"
+#include "model/cost_model.h"
+#include "model/colours.h"
 #include "screen/video.h"
-#include "wbs/outline.h"
+#include "model/outline.h"
 
 namespace qv {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "main/records.h"
+#include "model/records.h"
 
 namespace qv {
 namespace {

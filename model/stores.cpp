@@ -1,11 +1,11 @@
 // Loading and saving of the settings and tracking stores as raw record images.
-#include "main/stores.h"
+#include "model/stores.h"
 
 #include <cstring>
 
 #include "host/host.h"
-#include "main/globals.h"
-#include "screen/messages.h"
+#include "model/globals.h"
+#include "model/colours.h"
 #include "screen/video.h"
 
 namespace qv {

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "host/host.h"
-#include "main/globals.h"
-#include "main/stores.h"
+#include "model/globals.h"
+#include "model/stores.h"
 #include "screen/keys.h"
 #include "support/fixture.h"
 

@@ -1,11 +1,11 @@
 // Task defaults, the new-project reset and the task capacity.
-#include "main/project.h"
+#include "model/project.h"
 
 #include <new>
 
 #include "host/host.h"
-#include "main/calendar.h"
-#include "main/globals.h"
+#include "model/calendar.h"
+#include "model/globals.h"
 
 namespace qv {
 

@@ -1,5 +1,5 @@
 // Definitions of the global records; all start as zero bytes.
-#include "main/globals.h"
+#include "model/globals.h"
 
 namespace qv {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "host/host.h"
-#include "main/calendar.h"
+#include "model/calendar.h"
 #include "support/fixture.h"
 
 namespace qv {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "main/globals.h"
-#include "main/project.h"
-#include "plan/cost_model.h"
+#include "model/globals.h"
+#include "model/project.h"
+#include "model/cost_model.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 #include "support/builders.h"

@@ -1,14 +1,14 @@
 // The outline structure: every question about the hierarchy is answered by walking the task
 // table from an index, since the table's order and the levels are the only record of it.
-#include "wbs/outline.h"
+#include "model/outline.h"
 
 #include <algorithm>
 #include <iterator>
 #include <string>
 
-#include "main/globals.h"
+#include "model/globals.h"
 #include "screen/keys.h"
-#include "screen/messages.h"
+#include "model/colours.h"
 #include "screen/video.h"
 
 namespace qv {

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "host/host.h"
-#include "main/calendar.h"
-#include "main/globals.h"
-#include "main/project.h"
+#include "model/calendar.h"
+#include "model/globals.h"
+#include "model/project.h"
 #include "support/fixture.h"
 
 namespace qv {

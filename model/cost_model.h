@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "main/records.h"
+#include "model/records.h"
 
 namespace qv {
 

@@ -1,15 +1,15 @@
 // The cost model. Estimates are summed over all five resource slots of a task; the roll-ups
 // walk the outline from a task down to its leaves.
-#include "plan/cost_model.h"
+#include "model/cost_model.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "forms/editors.h"
-#include "main/globals.h"
+#include "model/text.h"
+#include "model/globals.h"
 #include "screen/video.h"
-#include "wbs/outline.h"
+#include "model/outline.h"
 
 namespace qv {
 

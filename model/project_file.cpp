@@ -1,12 +1,12 @@
 // Saving and loading a project as the raw images of p, d and the task records.
-#include "files/project_file.h"
+#include "model/project_file.h"
 
 #include <cstring>
 
 #include "host/host.h"
-#include "main/globals.h"
-#include "main/project.h"
-#include "screen/messages.h"
+#include "model/globals.h"
+#include "model/project.h"
+#include "model/colours.h"
 
 namespace qv {
 

@@ -1,11 +1,11 @@
 // Calendar arithmetic over the years 1987 to 2086.
-#include "main/calendar.h"
+#include "model/calendar.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "host/host.h"
-#include "screen/messages.h"
+#include "model/colours.h"
 
 namespace qv {
 

@@ -1,15 +1,16 @@
 // The consistency check: the passes each screen runs, fillers for level gaps, totals, resource
 // sums, link targets, the schedule fit and the risk figures.
-#include "plan/cleanup.h"
+#include "model/colours.h"
+#include "model/cleanup.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "main/globals.h"
-#include "main/project.h"
-#include "plan/cost_model.h"
+#include "model/globals.h"
+#include "model/project.h"
+#include "model/cost_model.h"
 #include "screen/keys.h"
 #include "support/builders.h"
 #include "support/fixture.h"

@@ -1,7 +1,7 @@
 // The program's global state: the open project, the settings and the tracking stores.
 #pragma once
 
-#include "main/records.h"
+#include "model/records.h"
 
 namespace qv {
 

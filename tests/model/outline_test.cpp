@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "main/globals.h"
+#include "model/globals.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 #include "support/builders.h"
 #include "support/fixture.h"
-#include "wbs/outline.h"
+#include "model/outline.h"
 
 namespace qv {
 namespace {

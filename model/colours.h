@@ -1,0 +1,15 @@
+// The screen primitives that draw in the settings' colours: the display mode with its active
+// colours, the cleared screen, the error and pause boxes and the prompt window's help text.
+#pragma once
+
+namespace qv {
+
+// Chooses the display from the terminal and copies the palette (or the monochrome set) into
+// the active colours.
+void setvmode();
+void clear();
+void error(const char* text);
+void pause(const char* text);
+void outprompt(const char* text);
+
+}  // namespace qv
