@@ -88,6 +88,15 @@ bool read_file(const std::string& name, std::string& bytes) {
     return true;
 }
 
+bool may_replace(const std::string& name) {
+    std::size_t slash = name.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+    if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
+    struct stat st;
+    if (::stat(name.c_str(), &st) != 0) return errno == ENOENT;
+    return ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 bool replace_file(const std::string& name, std::string_view bytes) {
     return replace_file_status(name, bytes) == replace_status::done;
 }

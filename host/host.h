@@ -36,6 +36,10 @@ std::vector<std::string> find_files(const std::string& pattern);
 // Reads a whole file; false when it cannot be opened.
 bool read_file(const std::string& name, std::string& bytes);
 
+// Whether name may be replaced by this process: its directory takes new files and an existing
+// file is one that an open for writing would accept (a write-protected file is not).
+bool may_replace(const std::string& name);
+
 // Replaces a file whole and atomically: a temporary file in the same directory is written,
 // flushed, synced and renamed over the old one. On any failure the old file is left as it was
 // and false is returned.
