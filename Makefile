@@ -2,15 +2,12 @@
 JOBS ?= $(shell nproc)
 CMAKE ?= cmake
 
-.PHONY: all deps build run test bench clean
+.PHONY: all build run test bench clean
 
 all: build
 
-# Installs the packages the build and the tests need, where they are missing.
-deps:
-	@bash scripts/install-deps
-
-build: deps
+build:
+	@bash scripts/install-deps build
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TESTS=OFF
 	$(CMAKE) --build build -j $(JOBS)
 
@@ -21,13 +18,15 @@ run: build
 	cd run && ../build/quorvanteria
 
 # Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
-test: deps
+test:
+	@bash scripts/install-deps test
 	$(CMAKE) -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_TESTS=ON
 	$(CMAKE) --build build-test -j $(JOBS)
 	cd build-test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest -j $(JOBS) --output-on-failure
 
-bench: deps
+bench:
+	@bash scripts/install-deps bench
 	$(CMAKE) -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=ON
 	$(CMAKE) --build build-bench -j $(JOBS)
 	for b in build-bench/bench/*_bench; do $$b --benchmark_min_time=0.2; done
