@@ -44,7 +44,9 @@ constexpr int LAST_FIELD = static_cast<int>(NCOLOURS) - 1;
 constexpr area prompt_window = {0, 50, 8, 30};
 constexpr const char* FORMAT = "%-3.0f";
 
-void value_text(char (&out)[4], uint8_t colour) { std::snprintf(out, sizeof out, FORMAT, static_cast<double>(colour)); }
+void value_text(char (&out)[4], uint8_t colour) {
+    std::snprintf(out, sizeof out, FORMAT, static_cast<double>(colour));
+}
 
 void sample(const colourfield& f, uint8_t colour) { putstra(f.row, f.scol, "*", colour); }
 

@@ -57,7 +57,8 @@ struct panelitem {
 void num(char* out, const char* format, double v) { std::snprintf(out, VALUE_TEXT, format, v); }
 // A record's text field up to its terminator or its end.
 std::string_view bounded(std::span<const char> field) {
-    return std::string_view(field.data(), static_cast<std::size_t>(std::find(field.begin(), field.end(), '\0') - field.begin()));
+    const auto end = std::find(field.begin(), field.end(), '\0');
+    return std::string_view(field.data(), static_cast<std::size_t>(end - field.begin()));
 }
 void text(char* out, std::span<const char> field) {
     const std::string_view v = bounded(field);
@@ -98,7 +99,8 @@ constexpr panelitem panel[] = {
     category(5), burden_rate(5), markup_rate(5),
     {18, 1, "Employees"},
     {18, 11, "#: ", 14, [](char* o, C c, int) { std::snprintf(o, VALUE_TEXT, "%d", c.emp); }, 3},
-    {18, 18, "Name: ", 24, [](char* o, C c, int) { text(o, selected_employee(c).ename); }, 20, group::employee},
+    {18, 18, "Name: ", 24, [](char* o, C c, int) { text(o, selected_employee(c).ename); }, 20,
+     group::employee},
     {18, 59, "Cost: ", 65, [](char* o, C c, int) { num(o, "%-6.2f", selected_employee(c).rate / 100.0); }, 6,
      group::employee},
     {20, 1, "Suppliers"},
@@ -106,7 +108,8 @@ constexpr panelitem panel[] = {
     {20, 18, "Name: ", 24, [](char* o, C c, int) { text(o, c.sp.suppliers[c.sup]); }, 20, group::supplier},
     {22, 1, "Lease"},
     {22, 12, "Month: ", 19, [](char* o, C c, int) { std::snprintf(o, VALUE_TEXT, "%d", c.month); }, 3},
-    {22, 25, "Payment: ", 34, [](char* o, C c, int) { num(o, "%-5.2f", selected_month(c).lpay); }, 5, group::lease},
+    {22, 25, "Payment: ", 34, [](char* o, C c, int) { num(o, "%-5.2f", selected_month(c).lpay); }, 5,
+     group::lease},
     {22, 55, "Depreciation: ", 69, [](char* o, C c, int) { num(o, "%-5.2f", selected_month(c).ldep); }, 5,
      group::lease},
 };
@@ -166,11 +169,6 @@ struct owneditor {
     const char* help = nullptr;
 };
 
-enum class textstore {
-    in_place,  // edited in the working copy itself; F10 ends it at its first blank mark
-    name,      // edited apart and stored with fieldcpy; an empty name is the empty entry again
-};
-
 struct orgfield {
     int number;
     int row, col;
@@ -178,7 +176,7 @@ struct orgfield {
     owneditor own = {};
     // A text field names its record field; a numeric one its initial format and value.
     std::span<char> (*text)(orgcopy&, int slot) = nullptr;
-    textstore stores = textstore::in_place;
+    bool entry_name = false;  // a name of a table: stored empty, it is the empty entry again
     const char* initial = nullptr;
     double (*get)(const orgcopy&, int slot) = nullptr;
     void (*set)(orgcopy&, int slot, double v) = nullptr;
@@ -209,7 +207,9 @@ bool supplier_selected(C c) { return c.sup != 0; }
 bool month_selected(C c) { return c.month != 0; }
 
 constexpr owneditor line40(const char* help) { return {40, 0, 0, nullptr, help}; }
-constexpr owneditor constant(double min, double max, const char* help) { return {5, min, max, "%-5.2f", help}; }
+constexpr owneditor constant(double min, double max, const char* help) {
+    return {5, min, max, "%-5.2f", help};
+}
 
 constexpr orgfield fields[] = {
     {.number = 0, .row = 1, .col = 7, .own = line40("Enter your company name."), .text = company},
@@ -220,13 +220,17 @@ constexpr orgfield fields[] = {
     {.number = 3, .row = 4, .col = 7, .own = line40("Enter line 3 of your company address."), .text = address,
      .slot = 2},
     {.number = 4, .row = 6, .col = 21, .own = constant(1, 50, "Enter optimum constant 1 (see manual)."),
-     .initial = "%-5.2f", .get = [](C c, int) { return c.sp.opt1; }, .set = [](M c, int, double v) { c.sp.opt1 = v; }},
+     .initial = "%-5.2f", .get = [](C c, int) { return c.sp.opt1; },
+     .set = [](M c, int, double v) { c.sp.opt1 = v; }},
     {.number = 5, .row = 7, .col = 21, .own = constant(0.1, 0.9, "Enter optimum constant 2 (see manual)."),
-     .initial = "%-5.2f", .get = [](C c, int) { return c.sp.opt2; }, .set = [](M c, int, double v) { c.sp.opt2 = v; }},
+     .initial = "%-5.2f", .get = [](C c, int) { return c.sp.opt2; },
+     .set = [](M c, int, double v) { c.sp.opt2 = v; }},
     {.number = 6, .row = 8, .col = 21, .own = constant(0.5, 9, "Enter penalty constant 1 (see manual)."),
-     .initial = "%-5.2f", .get = [](C c, int) { return c.sp.pen1; }, .set = [](M c, int, double v) { c.sp.pen1 = v; }},
+     .initial = "%-5.2f", .get = [](C c, int) { return c.sp.pen1; },
+     .set = [](M c, int, double v) { c.sp.pen1 = v; }},
     {.number = 7, .row = 9, .col = 21, .own = constant(0.5, 9, "Enter penalty constant 2 (see manual)."),
-     .initial = "%-5.2f", .get = [](C c, int) { return c.sp.pen2; }, .set = [](M c, int, double v) { c.sp.pen2 = v; }},
+     .initial = "%-5.2f", .get = [](C c, int) { return c.sp.pen2; },
+     .set = [](M c, int, double v) { c.sp.pen2 = v; }},
     {.number = 8, .row = 10, .col = 16,
      .own = {5, 0, 0.999, "%-3.3f",
              "Enter your company's discount rate for discounted cash flow (see manual)."},
@@ -251,19 +255,19 @@ constexpr orgfield fields[] = {
      .get = [](C c, int) { return static_cast<double>(c.emp); },
      .set = [](M c, int, double v) { c.emp = static_cast<int>(v); }, .changes = group::employee},
     {.number = 23, .row = 18, .col = 24, .code = 116,
-     .text = [](M c, int) { return std::span<char>(selected_employee(c).ename); }, .stores = textstore::name,
+     .text = [](M c, int) { return std::span<char>(selected_employee(c).ename); }, .entry_name = true,
      .editable = employee_selected},
     // Typed dollars become the nearest whole number of cents; the range keeps them within rate.
     {.number = 24, .row = 18, .col = 65, .code = 122, .initial = "%-6.2f",
      .get = [](C c, int) { return selected_employee(c).rate / 100.0; },
-     .set = [](M c, int, double v) { selected_employee(c).rate = static_cast<int16_t>(std::lround(v * 100.0)); },
+     .set = [](M c, int, double v) { selected_employee(c).rate = static_cast<int16_t>(std::lround(v * 100)); },
      .editable = employee_selected, .changes = group::employee},
     {.number = 25, .row = 20, .col = 14,
      .own = {2, 0, 99, "%-2.0f", "Enter the number for this supplier (1 - 99)"}, .initial = "%-3.0f",
      .get = [](C c, int) { return static_cast<double>(c.sup); },
      .set = [](M c, int, double v) { c.sup = static_cast<int>(v); }, .changes = group::supplier},
     {.number = 26, .row = 20, .col = 24, .own = {20, 0, 0, nullptr, "Enter the name for this supplier."},
-     .text = [](M c, int) { return std::span<char>(c.sp.suppliers[c.sup]); }, .stores = textstore::name,
+     .text = [](M c, int) { return std::span<char>(c.sp.suppliers[c.sup]); }, .entry_name = true,
      .editable = supplier_selected},
     {.number = 27, .row = 22, .col = 19, .code = 123, .initial = "%-3.0f",
      .get = [](C c, int) { return static_cast<double>(c.month); },
@@ -297,18 +301,17 @@ int run_editor(const orgfield& x, char* dest, const char* src) {
     return inpnum(dest, src, x.row, x.col, x.own.width, s.icolor, x.own.min, x.own.max, x.own.accepted);
 }
 
+// A text is stored as soon as it is edited, cut at its first blank mark and without trailing
+// spaces; the cells behind its terminator keep what they held.
 int edit_text(orgcopy& c, const orgfield& x) {
     const std::span<char> field = x.text(c, x.slot);
-    if (x.stores == textstore::in_place) {
-        // A field read from a file may lack its terminator; its last cell holds none of the text.
-        field.back() = '\0';
-        return run_editor(x, field.data(), field.data());
-    }
     const std::string before(bounded(field));
     char entry[FIELD_TEXT] = "";
     const int key = run_editor(x, entry, before.c_str());
-    fieldcpy(field.data(), field.size(), entry);
-    if (field[0] == '\0') {
+    char stored[FIELD_TEXT];
+    fieldcpy(stored, field.size(), entry);
+    std::memcpy(field.data(), stored, std::strlen(stored) + 1);
+    if (x.entry_name && field[0] == '\0') {
         std::memset(field.data(), BLANK_MARK, field.size() - 1);
         field.back() = '\0';
     }
@@ -348,9 +351,6 @@ void organization() {
     if (walk(c) != K_F10) return;
     s = c.s;
     sp = c.sp;
-    fieldcpy(s.company, c.s.company);
-    for (int i = 0; i < 3; ++i) fieldcpy(s.addr[i], c.s.addr[i]);
-    fieldcpy(s.printer, c.s.printer);
     save_settings();
 }
 

@@ -39,7 +39,7 @@ const std::vector<int> to_month = {K_UP};
 const std::vector<int> to_supplier = {K_UP, K_UP};
 const std::vector<int> to_employee = {K_UP, K_UP, K_UP};
 // From field 0 Tab reaches field n.
-std::vector<int> tabs(int n) { return std::vector<int>(static_cast<std::size_t>(n), K_TAB); }
+step tabs(int n) { return test::repeated(n, K_TAB); }
 
 class Organization : public test::QvTest {
 protected:
@@ -48,7 +48,7 @@ protected:
         set_terminal(&tracer);
     }
     // Runs the screen on the script; true when it ended, false when it still waits for a key.
-    bool run(std::initializer_list<step> script) {
+    bool run(const std::vector<step>& script) {
         queue(tracer, script);
         tracer.at.clear();
         try {
@@ -96,7 +96,8 @@ TEST_F(Organization, TheScreenShowsTheLiveSettingsInTheirPlaces) {
         {1, 51, "Enter your company name."},
         {2, 51, "F10-Accept Screen, ESC-Abort"},
     };
-    for (const Text& t : texts) EXPECT_EQ(shown(t.row, t.col, static_cast<int>(std::strlen(t.text))), t.text) << t.row;
+    for (const Text& t : texts)
+        EXPECT_EQ(shown(t.row, t.col, static_cast<int>(std::strlen(t.text))), t.text) << t.row;
 
     struct Joint {
         int row, col, ch;
@@ -133,7 +134,8 @@ TEST_F(Organization, FieldsOfEntryZeroArePassedOverInTheDirectionOfTravel) {
         {"with employee 5 its name and cost are edited",
          {K_UP, K_UP, K_UP, '5', K_TAB, K_TAB, K_TAB, K_ESC},
          {{1, 7}, {22, 19}, {20, 14}, {18, 14}, {18, 15}, {18, 24}, {18, 65}, {20, 14}}},
-        {"with month 3 End lands on its depreciation", {K_UP, '3', K_END, K_ESC}, {{1, 7}, {22, 19}, {22, 20}, {22, 69}}},
+        {"with month 3 End lands on its depreciation", {K_UP, '3', K_END, K_ESC},
+         {{1, 7}, {22, 19}, {22, 20}, {22, 69}}},
     };
     for (const Walk& c : cases) {
         tracer.script.assign(c.script.begin(), c.script.end());
@@ -151,7 +153,8 @@ TEST_F(Organization, SelectingAnEntryShowsItsValuesOverThePreviousOnes) {
         int row, col;
         const char* text;
     } cases[] = {
-        {"employee 5 after employee 7: the longer name is covered", {to_employee, "7", K_TAB, K_SHIFT_TAB, "5", K_SHIFT_TAB},
+        {"employee 5 after employee 7: the longer name is covered",
+         {to_employee, "7", K_TAB, K_SHIFT_TAB, "5", K_SHIFT_TAB},
          18, 24, "Designer            "},
         {"employee 5's cost", {to_employee, "7", K_TAB, K_SHIFT_TAB, "5", K_SHIFT_TAB}, 18, 65, "38.00 "},
         {"supplier 3", {to_supplier, "3", K_SHIFT_TAB}, 20, 24, "Software House      "},
@@ -159,8 +162,7 @@ TEST_F(Organization, SelectingAnEntryShowsItsValuesOverThePreviousOnes) {
         {"the last lease month's depreciation", {to_month, "119", K_SHIFT_TAB}, 22, 69, "2.50 "},
     };
     for (const Case& c : cases) {
-        tracer.script.clear();
-        for (const step& k : c.script) tracer.script.insert(tracer.script.end(), k.keys.begin(), k.keys.end());
+        queue(tracer, c.script);
         EXPECT_THROW(organization(), test::script_exhausted) << c.what;
         EXPECT_EQ(shown(c.row, c.col, static_cast<int>(std::strlen(c.text))), c.text) << c.what;
     }
@@ -184,7 +186,8 @@ TEST_F(Organization, AnEntryOutOfItsRangeReopensOnItsPreviousText) {
         int row, col;
         const char* previous;
     } cases[] = {
-        {"a cost above what a rate holds", {to_employee, "5", K_TAB, K_TAB, retyped(5, "327.8"), K_TAB}, 18, 65, "38.00"},
+        {"a cost above what a rate holds", {to_employee, "5", K_TAB, K_TAB, retyped(5, "327.8"), K_TAB},
+         18, 65, "38.00"},
         {"a cost of 400", {to_employee, "5", K_TAB, K_TAB, retyped(5, "400"), K_F10}, 18, 65, "38.00"},
         {"employee 250", {to_employee, retyped(3, "250"), K_TAB}, 18, 14, "0  "},
         {"month 120, behind the lease table", {to_month, retyped(3, "120"), K_ESC}, 22, 19, "0  "},
@@ -193,8 +196,7 @@ TEST_F(Organization, AnEntryOutOfItsRangeReopensOnItsPreviousText) {
     };
     for (const Case& c : cases) {
         const syspar before = sp;
-        tracer.script.clear();
-        for (const step& k : c.script) tracer.script.insert(tracer.script.end(), k.keys.begin(), k.keys.end());
+        queue(tracer, c.script);
         EXPECT_THROW(organization(), test::script_exhausted) << c.what;
         EXPECT_EQ(cursor(), cell(c.row, c.col)) << c.what;
         EXPECT_EQ(shown(c.row, c.col, static_cast<int>(std::strlen(c.previous))), c.previous) << c.what;
@@ -225,7 +227,8 @@ TEST_F(Organization, NamesKeepLeadingSpacesAndLoseTrailingOnes) {
         std::string expected;
     } cases[] = {
         {"company", {retyped(40, "  Acme   ")}, [] { return std::string(text_of(s.company)); }, "  Acme"},
-        {"address line 3", {K_TAB, K_TAB, K_TAB, retyped(40, " Box 9  ")}, [] { return std::string(text_of(s.addr[2])); },
+        {"address line 3", {tabs(3), retyped(40, " Box 9  ")},
+         [] { return std::string(text_of(s.addr[2])); },
          " Box 9"},
         {"printer", {tabs(9), retyped(8, "com1: ")},
          [] { return std::string(text_of(s.printer)); }, "com1:"},
@@ -242,8 +245,7 @@ TEST_F(Organization, NamesKeepLeadingSpacesAndLoseTrailingOnes) {
          [] { return std::string(text_of(sp.suppliers[9])); }, empty_entry},
     };
     for (const Case& c : cases) {
-        tracer.script.clear();
-        for (const step& k : c.script) tracer.script.insert(tracer.script.end(), k.keys.begin(), k.keys.end());
+        queue(tracer, c.script);
         tracer.script.push_back(K_F10);
         organization();
         EXPECT_EQ(c.stored(), c.expected) << c.what;
@@ -280,7 +282,8 @@ TEST_F(Organization, EveryFieldStoresTheSettingItsLabelNames) {
         {"markup 2", sp.markup[2], 2.22}, {"burden 3", sp.burden[3], 1.33}, {"markup 3", sp.markup[3], 2.33},
         {"burden 4", sp.burden[4], 1.44}, {"markup 4", sp.markup[4], 2.44}, {"burden 5", sp.burden[5], 1.55},
         {"markup 5", sp.markup[5], 2.55}, {"burden 0", sp.burden[0], 1.00}, {"markup 0", sp.markup[0], 1.00},
-        {"lease 119 payment", sp.leasetab[119].lpay, 12.5}, {"lease 119 depreciation", sp.leasetab[119].ldep, 7.25},
+        {"lease 119 payment", sp.leasetab[119].lpay, 12.5},
+        {"lease 119 depreciation", sp.leasetab[119].ldep, 7.25},
         {"lease 118 payment", sp.leasetab[118].lpay, 0},
     };
     for (const Value& v : values) EXPECT_DOUBLE_EQ(v.stored, v.expected) << v.what;

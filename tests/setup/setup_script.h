@@ -2,7 +2,6 @@
 // and typed anew.
 #pragma once
 
-#include <initializer_list>
 #include <cstddef>
 #include <string_view>
 #include <utility>
@@ -29,7 +28,11 @@ inline step retyped(int cells, const char* text) {
     return s;
 }
 
-inline void queue(ScriptTerminal& term, std::initializer_list<step> steps) {
+inline step repeated(int times, int key) {
+    return std::vector<int>(static_cast<std::size_t>(times), key);
+}
+
+inline void queue(ScriptTerminal& term, const std::vector<step>& steps) {
     term.script.clear();
     for (const step& s : steps) term.script.insert(term.script.end(), s.keys.begin(), s.keys.end());
 }
