@@ -147,6 +147,7 @@ TEST_F(Organization, FieldsOfEntryZeroArePassedOverInTheDirectionOfTravel) {
 
 TEST_F(Organization, SelectingAnEntryShowsItsValuesOverThePreviousOnes) {
     sp.leasetab[119] = {1.5f, 2.5f};
+    sp.employees[6].rate = 12345;  // six cells: the field shows five of them
     struct Case {
         const char* what;
         std::vector<step> script;
@@ -157,6 +158,9 @@ TEST_F(Organization, SelectingAnEntryShowsItsValuesOverThePreviousOnes) {
          {to_employee, "7", K_TAB, K_SHIFT_TAB, "5", K_SHIFT_TAB},
          18, 24, "Designer            "},
         {"employee 5's cost", {to_employee, "7", K_TAB, K_SHIFT_TAB, "5", K_SHIFT_TAB}, 18, 65, "38.00 "},
+        {"employee 6's cost", {to_employee, "6", K_SHIFT_TAB}, 18, 65, "123.45"},
+        {"a new cost covers all six cells of the old",
+         {to_employee, "6", K_TAB, K_TAB, retyped(5, "99"), K_SHIFT_TAB}, 18, 65, "99.00 "},
         {"supplier 3", {to_supplier, "3", K_SHIFT_TAB}, 20, 24, "Software House      "},
         {"the last lease month", {to_month, "119", K_SHIFT_TAB}, 22, 34, "1.50 "},
         {"the last lease month's depreciation", {to_month, "119", K_SHIFT_TAB}, 22, 69, "2.50 "},
