@@ -307,9 +307,11 @@ constexpr catentry catalogue[] = {
     // The limit is 168 hours but the field holds two digits.
     {121, editor::number, 2, 1, 168, "%1.0f",
      "Enter the number of working hours per week (ie. 40)."},
-    {122, editor::number, 5, 0, 600, "%-6.2f",
+    // At most what an employee's rate holds in cents.
+    {122, editor::number, 5, 0, 327.67, "%-6.2f",
      "Enter the cost per hour for this resource in dollars and cents (ie. 9.50)."},
-    {123, editor::number, 3, 0, 120, "%-3.0f", "Enter the number for this month (0-120)."},
+    // The lease table's last month is 119.
+    {123, editor::number, 3, 0, 119, "%-3.0f", "Enter the number for this month (0-120)."},
 };
 
 const catentry* entry_of(int code) {
