@@ -70,13 +70,22 @@ template <typename E> struct layout {
 };
 
 constexpr amount_field hours[] = {
-    {offsetof(tsentry, worked), 33, "Hours Worked:", {15, 47, 4, 5, -99, 99, "%-4.1f", "%-4.1f", 10}},
-    {offsetof(tsentry, billed), 52, "Hours Billed:", {15, 66, 4, 8, -99, 99, "%-4.1f", "%-4.1f", 10}},
+    {offsetof(tsentry, worked),
+     33,
+     "Hours Worked:",
+     {15, 47, 4, 5, -99, 99, "%-4.1f", "%-4.1f", 10}},
+    {offsetof(tsentry, billed),
+     52,
+     "Hours Billed:",
+     {15, 66, 4, 8, -99, 99, "%-4.1f", "%-4.1f", 10}},
 };
 
 // Whole dollars, shown with one decimal until the field is edited.
 constexpr amount_field charged[] = {
-    {offsetof(exentry, amount), 33, "Dollars Charged:", {15, 50, 5, 24, -32000, 32000, "%-4.1f", "%-5.0f", 1}},
+    {offsetof(exentry, amount),
+     33,
+     "Dollars Charged:",
+     {15, 50, 5, 24, -32000, 32000, "%-4.1f", "%-5.0f", 1}},
 };
 
 void show_text(int row, int col, int room, std::string_view text) {
@@ -105,12 +114,16 @@ edited edit_number(const number_field& f, int stored) {
     return {key, static_cast<int16_t>(std::strtod(text, nullptr) * f.scale)};
 }
 
+// A field of numbers 0 to count-1: an entry number, an employee or a supplier.
+constexpr number_field number_of(int row, int col, int room, std::size_t count) {
+    return {row, col, 3, room, 0, static_cast<double>(count - 1), "%-3.0f", "%-3.0f", 1};
+}
+
 template <typename E> class entry_screen {
-public:
+  public:
     explicit entry_screen(const layout<E>& l)
-        : l_(l),
-          number_{12, 21, 3, 3, 0, static_cast<double>(l.store.size() - 1), "%-3.0f", "%-3.0f", 1},
-          who_{13, 24, 3, 5, 0, static_cast<double>(l.who_count - 1), "%-3.0f", "%-3.0f", 1},
+        : l_(l), number_{number_of(12, 21, 3, l.store.size())},
+          who_{number_of(13, 24, 5, static_cast<std::size_t>(l.who_count))},
           project_(proj_of(l.store[0])) {}
 
     void run() {
@@ -125,7 +138,7 @@ public:
         closedialog(FRAME);
     }
 
-private:
+  private:
     static constexpr number_field chrg_{15, 28, 4, 5, 0, 9999, "%-4.0f", "%-4.0f", 1};
 
     E& entry() { return l_.store[static_cast<std::size_t>(n_)]; }
@@ -138,7 +151,8 @@ private:
         putstr(13, 29, "Name:");
         putstr(15, 7, "Proj:");
         putstr(15, 22, "Chrg:");
-        for (const amount_field& a : l_.amounts) putstr(15, a.label_col, a.label);
+        for (const amount_field& a : l_.amounts)
+            putstr(15, a.label_col, a.label);
     }
 
     void show_name() { show_text(13, 35, NAMEWIDTH, l_.name(get(entry(), l_.who))); }
@@ -148,7 +162,8 @@ private:
         show_name();
         show_text(15, 13, PROJWIDTH, proj_of(entry()));
         show_number(chrg_, entry().chrg);
-        for (const amount_field& a : l_.amounts) show_number(a.field, get(entry(), a.value));
+        for (const amount_field& a : l_.amounts)
+            show_number(a.field, get(entry(), a.value));
     }
 
     // The project offered is the entry's own, or on an entry without one the name last edited
@@ -186,8 +201,10 @@ private:
             show_name();
             return key;
         }
-        case 2: return edit_project();
-        case 3: return edit_member(chrg_, offsetof(E, chrg));
+        case 2:
+            return edit_project();
+        case 3:
+            return edit_member(chrg_, offsetof(E, chrg));
         default: {
             const amount_field& a = l_.amounts[static_cast<std::size_t>(field - 4)];
             return edit_member(a.field, a.value);
@@ -201,17 +218,19 @@ private:
     std::string project_;
 };
 
-template <typename E> void run_screen(const layout<E>& l) { entry_screen<E>(l).run(); }
+template <typename E> void run_screen(const layout<E>& l) {
+    entry_screen<E>(l).run();
+}
 } // namespace
 
 void timesheets() {
-    run_screen(layout<tsentry>{"Enter Timesheet", "Employee Number:", ts, offsetof(tsentry, emp), NEMPLOYEES,
-                               employee_name, hours, save_timesheets});
+    run_screen(layout<tsentry>{"Enter Timesheet", "Employee Number:", ts, offsetof(tsentry, emp),
+                               NEMPLOYEES, employee_name, hours, save_timesheets});
 }
 
 void expenses() {
-    run_screen(layout<exentry>{"Enter Expenses", "Supplier Number:", ex, offsetof(exentry, sup), NSUPPLIERS,
-                               supplier_name, charged, save_expenses});
+    run_screen(layout<exentry>{"Enter Expenses", "Supplier Number:", ex, offsetof(exentry, sup),
+                               NSUPPLIERS, supplier_name, charged, save_expenses});
 }
 
 } // namespace qv

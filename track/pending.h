@@ -14,11 +14,17 @@ constexpr int NEMPLOYEES = static_cast<int>(std::size(sp.employees));
 constexpr int NSUPPLIERS = static_cast<int>(std::size(sp.suppliers));
 constexpr int NAMEWIDTH = 20; // the longest employee or supplier name
 
-inline bool employee_known(int emp) { return emp >= 0 && emp < NEMPLOYEES; }
-inline bool supplier_known(int sup) { return sup >= 0 && sup < NSUPPLIERS; }
+inline bool employee_known(int emp) {
+    return emp >= 0 && emp < NEMPLOYEES;
+}
+inline bool supplier_known(int sup) {
+    return sup >= 0 && sup < NSUPPLIERS;
+}
 
 // The name of the project an entry charges, bounded by its field.
-template <typename Entry> std::string_view proj_of(const Entry& e) { return text_of(e.proj); }
+template <typename Entry> std::string_view proj_of(const Entry& e) {
+    return text_of(e.proj);
+}
 
 // The names of the tables, cut to the width they are shown in; empty for an unknown number
 // (a free entry's 999 among them).

@@ -47,13 +47,23 @@ int find_chrg(int chrg) {
 }
 
 // The project an entry charges, as its files are named.
-template <typename E> std::string project_of(const E& e) { return project_name(proj_of(e)); }
+template <typename E> std::string project_of(const E& e) {
+    return project_name(proj_of(e));
+}
 
 // What posting needs to know of each kind of entry.
-bool is_free(const tsentry& e) { return e.emp == FREE_ENTRY || project_of(e).empty(); }
-bool is_free(const exentry& e) { return e.sup == FREE_ENTRY || project_of(e).empty(); }
-bool is_empty(const tsentry& e) { return e.worked == 0 && e.billed == 0; }
-bool is_empty(const exentry& e) { return e.amount == 0; }
+bool is_free(const tsentry& e) {
+    return e.emp == FREE_ENTRY || project_of(e).empty();
+}
+bool is_free(const exentry& e) {
+    return e.sup == FREE_ENTRY || project_of(e).empty();
+}
+bool is_empty(const tsentry& e) {
+    return e.worked == 0 && e.billed == 0;
+}
+bool is_empty(const exentry& e) {
+    return e.amount == 0;
+}
 void make_free(tsentry& e) {
     std::memset(&e, 0, sizeof e);
     e.emp = FREE_ENTRY;
@@ -122,7 +132,8 @@ template <typename E, std::size_t N> int post_store(E (&store)[N], int row, int 
     auto finish = [&](int end) {
         if (p.ntasks == 0 || save_loaded(loaded)) return;
         bad = first_bad;
-        for (int i = first; i < end; ++i) store[bad++] = sorted[i];
+        for (int i = first; i < end; ++i)
+            store[bad++] = sorted[i];
     };
     int e = 0;
     for (; e < static_cast<int>(N); ++e) {
@@ -141,7 +152,8 @@ template <typename E, std::size_t N> int post_store(E (&store)[N], int row, int 
     }
     if (!loaded.empty()) finish(e);
     load_new("");
-    for (int i = bad; i < static_cast<int>(N); ++i) make_free(store[i]);
+    for (int i = bad; i < static_cast<int>(N); ++i)
+        make_free(store[i]);
     return bad;
 }
 } // namespace

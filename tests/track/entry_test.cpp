@@ -33,10 +33,11 @@ struct step {
 };
 
 class Entry : public test::QvTest {
-protected:
+  protected:
     void script(const std::vector<step>& steps) {
         term.script.clear();
-        for (const step& s : steps) s.text.empty() ? keys({s.key}) : type(s.text);
+        for (const step& s : steps)
+            s.text.empty() ? keys({s.key}) : type(s.text);
     }
     // Runs a screen on the script until the script runs out inside a field, the screen left
     // open on the live buffer.
@@ -45,12 +46,18 @@ protected:
         EXPECT_THROW(screen(), script_exhausted);
     }
     static void timesheet(int n, int emp, const char* proj, int chrg, int worked, int billed) {
-        ts[n] = {static_cast<int16_t>(emp), {}, static_cast<int16_t>(chrg), static_cast<int16_t>(worked),
+        ts[n] = {static_cast<int16_t>(emp),
+                 {},
+                 static_cast<int16_t>(chrg),
+                 static_cast<int16_t>(worked),
                  static_cast<int16_t>(billed)};
         set_text(ts[n].proj, proj);
     }
     static void expense(int n, int sup, const char* proj, int chrg, int amount) {
-        ex[n] = {static_cast<int16_t>(sup), {}, static_cast<int16_t>(chrg), static_cast<int16_t>(amount)};
+        ex[n] = {static_cast<int16_t>(sup),
+                 {},
+                 static_cast<int16_t>(chrg),
+                 static_cast<int16_t>(amount)};
         set_text(ex[n].proj, proj);
     }
     static std::string padded(std::string text, std::size_t width) {
@@ -69,17 +76,28 @@ TEST_F(Entry, FrameAndLabels) {
         std::vector<Label> labels;
     } cases[] = {
         {timesheets,
-         {{10, 31, "Enter Timesheet"}, {12, 7, "Entry Number: 0"}, {13, 7, "Employee Number:"},
-          {13, 29, "Name:"}, {15, 7, "Proj:"}, {15, 22, "Chrg:"}, {15, 33, "Hours Worked:"},
+         {{10, 31, "Enter Timesheet"},
+          {12, 7, "Entry Number: 0"},
+          {13, 7, "Employee Number:"},
+          {13, 29, "Name:"},
+          {15, 7, "Proj:"},
+          {15, 22, "Chrg:"},
+          {15, 33, "Hours Worked:"},
           {15, 52, "Hours Billed:"}}},
         {expenses,
-         {{10, 31, "Enter Expenses"}, {12, 7, "Entry Number: 0"}, {13, 7, "Supplier Number:"},
-          {13, 29, "Name:"}, {15, 7, "Proj:"}, {15, 22, "Chrg:"}, {15, 33, "Dollars Charged:"}}},
+         {{10, 31, "Enter Expenses"},
+          {12, 7, "Entry Number: 0"},
+          {13, 7, "Supplier Number:"},
+          {13, 29, "Name:"},
+          {15, 7, "Proj:"},
+          {15, 22, "Chrg:"},
+          {15, 33, "Dollars Charged:"}}},
     };
     for (const Case& c : cases) {
         run_open(c.screen, {});
         for (const Label& l : c.labels)
-            EXPECT_EQ(row_bytes(l.row, l.col, static_cast<int>(std::strlen(l.text))), l.text) << l.text;
+            EXPECT_EQ(row_bytes(l.row, l.col, static_cast<int>(std::strlen(l.text))), l.text)
+                << l.text;
         EXPECT_EQ(test::cell_char(10, 5), 201) << "double-line frame";
         EXPECT_EQ(test::cell_char(19, 74), 188);
         EXPECT_EQ(test::cell_attr(14, 40), s.icolor);
@@ -177,7 +195,8 @@ TEST_F(Entry, ProjectCarriedToAFreeEntry) {
 // A deleted project name is stored up to the blank mark the deletion leaves.
 TEST_F(Entry, ProjectStoredUpToTheBlankMark) {
     timesheet(0, 1, "ALPHAX", 1, 10, 10);
-    run_open(timesheets, {K_TAB, K_TAB, K_RIGHT, K_RIGHT, K_RIGHT, K_RIGHT, K_RIGHT, K_DEL, K_ENTER});
+    run_open(timesheets,
+             {K_TAB, K_TAB, K_RIGHT, K_RIGHT, K_RIGHT, K_RIGHT, K_RIGHT, K_DEL, K_ENTER});
     EXPECT_EQ(text_of(ts[0].proj), "ALPHA");
 }
 
