@@ -435,6 +435,17 @@ TEST_F(Posting, NameAfterTheFreeMark) {
     EXPECT_TRUE(is_free(ts[0]));
 }
 
+// A project name that fills its field without a terminator ends at the field: the charge number
+// behind it is not read as part of the name.
+TEST_F(Posting, UnterminatedProjectName) {
+    saved("ABCDEFGHI", {1});
+    ts[0] = timesheet(3, "", 1, 10, 10);
+    std::memcpy(ts[0].proj, "ABCDEFGHI", sizeof ts[0].proj);
+    run_post();
+    EXPECT_EQ(posted("ABCDEFGHI")[1], (totals{1, 10, 10, 5}));
+    EXPECT_TRUE(is_free(ts[0]));
+}
+
 // A project whose files were copied under another name is saved under the name it was loaded
 // by: the original's files stay as they were.
 TEST_F(Posting, CopiedProjectSavedUnderItsOwnName) {
