@@ -16,6 +16,8 @@
 #include "setup/display.h"
 #include "setup/organization.h"
 #include "setup/version.h"
+#include "track/entry.h"
+#include "track/posting.h"
 #include "wbs/wbs_screen.h"
 
 namespace qv {
@@ -42,13 +44,13 @@ constexpr command commands[] = {
     {1003, false, nullptr},       // Plan Dependencies: plandep
     {1004, false, nullptr},       // Plan Risk: planrisk
     {1005, false, nullptr},       // Plan Schedule: planskd
-    {1006, false, nullptr},       // Track Timesheets: timesheets
-    {1007, false, nullptr},       // Track Expenses: expenses
+    {1006, false, timesheets},    // Track Timesheets: timesheets
+    {1007, false, expenses},      // Track Expenses: expenses
     {1008, false, nullptr},       // Timesheets Employee: employee_timesheet_report
     {1009, false, nullptr},       // Timesheets Project: project_timesheet_report
     {1010, false, nullptr},       // Costs-(expenses) Supplier: supplier_expenses
     {1011, false, nullptr},       // Costs-(expenses) Project: project_expense_report
-    {1012, true, nullptr},        // Track Post: post
+    {1012, true, post},           // Track Post: post
     {1013, false, save},          // File Save: save
     {1014, true, restore},        // File Recall: restore
     {1015, false, dir},           // File Directory: dir
