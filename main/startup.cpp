@@ -150,11 +150,8 @@ bool confirm_exit() {
 void main_loop() {
     int g = main_menu(1);
     for (;;) {
-        if (g == QUIT) {
-            dispatch(QUIT);
-            return;
-        }
-        dispatch(g);
+        // An exit whose save offer failed or was abandoned goes back to the menu.
+        if (dispatch(g) && g == QUIT) return;
         clear();
         g = main_menu(0);
         if (g == QUIT && !confirm_exit()) g = -1;
@@ -162,13 +159,14 @@ void main_loop() {
 }
 } // namespace
 
-void dispatch(int code) {
+bool dispatch(int code) {
     for (const command& c : commands) {
         if (c.code != code) continue;
-        if (c.save_offer) check_project_status();
+        if (c.save_offer && !check_project_status()) return false;
         if (c.handler) c.handler();
-        return;
+        return true;
     }
+    return true;
 }
 
 int quorvanteria(const std::function<void()>& give_back) {
