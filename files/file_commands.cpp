@@ -134,9 +134,13 @@ int purge_project() {
     std::string base = project_name(text_of(p.fname));
     // An empty name names no project; its "files" would be the hidden ".ppp" and so on.
     if (base.empty()) return 1;
+    // An interrupted save of this project is settled first, so that a later save in the folder
+    // cannot complete it and bring the purged files back.
+    std::vector<std::string> files = project_files(base);
+    settle_files(files);
     int failed = 0;
-    for (const char* ext : {".ppp", ".ddd", ".ttt"})
-        if (!delete_file(base + ext)) failed = 1;
+    for (const std::string& file : files)
+        if (!delete_file(file)) failed = 1;
     return failed;
 }
 

@@ -11,6 +11,10 @@
 
 namespace qv {
 
+std::vector<std::string> project_files(const std::string& base) {
+    return {base + ".ppp", base + ".ddd", base + ".ttt"};
+}
+
 namespace {
 constexpr std::size_t VERSION_LEN = sizeof version - 1;
 
@@ -58,10 +62,6 @@ bool read_tasks(const std::string& bytes, int n) {
     return true;
 }
 
-// The project's files in the order they are saved; the first names the save's intent record.
-std::vector<std::string> project_files(const std::string& base) {
-    return {base + ".ppp", base + ".ddd", base + ".ttt"};
-}
 
 // A failure after the header was read: p keeps what it read, but no project is open.
 void no_project(const char* message) {

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "model/project_file.h"
+#include "files/file_commands.h"
 #include "host/host.h"
 #include "model/globals.h"
 #include "model/project.h"
@@ -569,6 +570,35 @@ TEST_F(InterruptedSave, StoppedAfterEachStep) {
             for (const char* ext : {".ppp", ".ddd", ".ttt"})
                 std::filesystem::remove(std::string("other") + ext);
         }
+    }
+}
+
+// A project purged after an interrupted save stays purged: the save's record goes with it, so
+// the next save in the folder has nothing to complete.
+TEST_F(InterruptedSave, PurgeSettlesTheInterruptedSaveFirst) {
+    for (int step : {2, 5, 8}) {
+        save_old();
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            set_replace_stop([step](int at) {
+                if (at == step) ::_exit(0);
+            });
+            version('B', new_tasks);
+            save_project();
+            ::_exit(1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "stopped at " << step;
+        set_text(p.fname, "demo");
+        EXPECT_EQ(purge_project(), 0) << "stopped at " << step;
+        set_text(p.fname, "other");
+        ASSERT_EQ(save_project(), 0);
+        EXPECT_EQ(load_demo(), "no project") << "stopped at " << step;
+        EXPECT_EQ(files_here(), (std::set<std::string>{"xxxx0001", "other.ppp", "other.ddd", "other.ttt"}))
+            << "stopped at " << step;
+        for (const char* ext : {".ppp", ".ddd", ".ttt"}) std::filesystem::remove(std::string("other") + ext);
     }
 }
 
