@@ -34,15 +34,6 @@ estimates sums(const task& k) {
 
 int64_t nominal_days(const task& k) { return sums(k).pert() / 48; }  // D
 
-// A double stored into a whole-dollar field is truncated toward zero; a product beyond the
-// field's range keeps the nearest value it can hold.
-int32_t to_dollars(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return INT32_MAX;
-    if (v <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 void put_amount(int row, int col, int32_t amount) {
     char text[24], grouped[24];
     std::snprintf(text, sizeof text, "%-10.0f", static_cast<double>(amount));
@@ -56,6 +47,13 @@ template <typename Visit> void for_direct_children(int i, Visit visit) {
         if (t[j]->level == own + 1) visit(j);
 }
 }  // namespace
+
+int32_t to_dollars(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
 
 int16_t optimum(const task& k) {
     const int64_t D = nominal_days(k);
