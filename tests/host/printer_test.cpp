@@ -2,8 +2,6 @@
 // pseudo-terminal standing in for the serial port.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -108,43 +106,17 @@ TEST_F(Printer, AbandonedJobIsNotQueued) {
     EXPECT_TRUE(lp.jobs().empty());
 }
 
-// A pseudo-terminal as the serial port: the test holds its master side.
-struct pty {
-    int master = -1;
-    std::string slave;
-    pty() {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
-        slave = ::ptsname(master);
-    }
-    ~pty() {
-        if (master >= 0) ::close(master);
-    }
-    // What the port has sent, waiting a little for each part.
-    std::string read_all() {
-        std::string got;
-        char buf[4096];
-        pollfd p{master, POLLIN, 0};
-        while (::poll(&p, 1, 200) > 0) {
-            ssize_t n = ::read(master, buf, sizeof buf);
-            if (n <= 0) break;
-            got.append(buf, static_cast<std::size_t>(n));
-        }
-        return got;
-    }
-};
-
 // Raw output: the line ends and the code page 437 bytes go out unchanged (a terminal left as
 // it was would send CR LF for each LF).
 TEST_F(Printer, SerialPortSendsRawBytes) {
-    pty port;
-    ASSERT_FALSE(port.slave.empty());
-    set_serial_port(port.slave);
+    test::FakeSerialPort port;
+    ASSERT_FALSE(port.device().empty());
+    set_serial_port(port.device());
     auto job = open_serial_port();
     ASSERT_NE(job, nullptr);
     const std::string bytes = "Line one\r\n\xcd\xb0\xc4\n\r\f";
     EXPECT_TRUE(job->write(bytes));
-    EXPECT_EQ(port.read_all(), bytes);
+    EXPECT_EQ(port.received(), bytes);
     EXPECT_TRUE(job->finish());
 }
 
@@ -153,9 +125,9 @@ TEST_F(Printer, SerialPortFailures) {
     EXPECT_EQ(open_serial_port(), nullptr) << "a port that cannot be opened";
 
     // Nobody reads the master side: the port stops taking bytes and the write gives up.
-    pty port;
-    ASSERT_FALSE(port.slave.empty());
-    set_serial_port(port.slave);
+    test::FakeSerialPort port;
+    ASSERT_FALSE(port.device().empty());
+    set_serial_port(port.device());
     set_serial_wait(100ms);
     auto job = open_serial_port();
     ASSERT_NE(job, nullptr);

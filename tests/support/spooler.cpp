@@ -1,5 +1,10 @@
 #include "support/spooler.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -51,6 +56,28 @@ std::vector<std::string> FakeSpooler::jobs() const {
 void FakeSpooler::remove() {
     fs::remove(bin_ / "lp");
     ::setenv("PATH", bin_.string().c_str(), 1);
+}
+
+FakeSerialPort::FakeSerialPort() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    device_ = ::ptsname(master_);
+}
+
+FakeSerialPort::~FakeSerialPort() {
+    if (master_ >= 0) ::close(master_);
+}
+
+std::string FakeSerialPort::received() {
+    std::string got;
+    char buf[4096];
+    pollfd p{master_, POLLIN, 0};
+    while (::poll(&p, 1, 200) > 0) {
+        ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+    return got;
 }
 
 }  // namespace qv::test
