@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -57,6 +58,25 @@ void raw_port(int fd) {
     ::tcsetattr(fd, TCSANOW, &tio);
 }
 
+// Waits until a terminal device has sent what it was given; false when its output stopped
+// going out for wait_ms. Closing it then does not wait for a port that has stopped.
+bool drained(int fd, int wait_ms) {
+    using clock = std::chrono::steady_clock;
+    int last = -1;
+    clock::time_point since = clock::now();
+    for (;;) {
+        int queued = 0;
+        if (::ioctl(fd, TIOCOUTQ, &queued) != 0 || queued == 0) return true;
+        if (queued != last) {
+            last = queued;
+            since = clock::now();
+        } else if (wait_ms >= 0 && clock::now() - since > std::chrono::milliseconds(wait_ms)) {
+            return false;
+        }
+        ::usleep(20000);
+    }
+}
+
 int wait_for(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
@@ -99,12 +119,22 @@ bool device_job::write(std::string_view bytes) {
 }
 
 bool device_job::finish() {
-    bool closed = fd_ < 0 || ::close(fd_) == 0;
-    fd_ = -1;
-    if (pid_ <= 0) return closed;
-    int status = wait_for(pid_);
-    pid_ = -1;
-    return closed && status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    bool ok = true;
+    if (fd_ >= 0) {
+        // A serial port is given the time to send what it took, as long as it keeps sending.
+        if (::isatty(fd_) && !drained(fd_, wait_ms_)) {
+            ::tcflush(fd_, TCOFLUSH);
+            ok = false;
+        }
+        if (::close(fd_) != 0) ok = false;
+        fd_ = -1;
+    }
+    if (pid_ > 0) {
+        int status = wait_for(pid_);
+        pid_ = -1;
+        ok = ok && status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    return ok;
 }
 
 std::unique_ptr<device_job> open_spooler() {

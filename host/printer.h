@@ -22,8 +22,9 @@ public:
     // Sends bytes, waiting while the device takes them; false when it did not take them all
     // (the spooler ended, or the serial port took nothing for the port's wait).
     bool write(std::string_view bytes);
-    // Ends the job: the spooler's input is closed and its exit awaited. False when the spooler
-    // did not end with status 0, or the device could not be closed.
+    // Ends the job: a serial port sends what it took (false when it stops sending for the
+    // port's wait), the spooler's input is closed and its exit awaited (false unless it ends
+    // with status 0).
     bool finish();
 
 private:
