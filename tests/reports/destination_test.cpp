@@ -63,7 +63,9 @@ TEST_F(Destination, Disk) {
         report_to_disk();
         EXPECT_EQ(s.dest, c.dest) << c.what;
         EXPECT_EQ(std::filesystem::exists(REPORT_FILE), c.kept) << c.what;
-        if (c.dest == DEST_DISK) EXPECT_EQ(rec.messages().back(), "Printing to file REPORT.ASC") << c.what;
+        if (c.dest == DEST_DISK) {
+            EXPECT_EQ(rec.messages().back(), "Printing to file REPORT.ASC") << c.what;
+        }
     }
 
     write_bytes(REPORT_FILE, old);
