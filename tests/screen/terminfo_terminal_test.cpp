@@ -208,9 +208,9 @@ std::set<int> sgr_parameters(const std::string& out) {
     return used;
 }
 
-class CursesKeys : public testing::TestWithParam<const char*> {};
+class TerminalKeys : public testing::TestWithParam<const char*> {};
 
-TEST_P(CursesKeys, EveryKeyArrivesAsItsCode) {
+TEST_P(TerminalKeys, EveryKeyArrivesAsItsCode) {
     const std::string term = GetParam();
     START_PROBE(probe, term);
     for (const KeyCase& c : key_cases) {
@@ -222,7 +222,7 @@ TEST_P(CursesKeys, EveryKeyArrivesAsItsCode) {
     EXPECT_EQ(probe.next_line(), "122") << "one code for each key, nothing left over";
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, CursesKeys, testing::ValuesIn(all_terms),
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalKeys, testing::ValuesIn(all_terms),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& ch : name)
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, CursesKeys, testing::ValuesIn(all_terms),
                              return name;
                          });
 
-TEST(CursesTerminal, CursorShapesAndTheTerminalGivenBack) {
+TEST(TerminfoTerminal, CursorShapesAndTheTerminalGivenBack) {
     struct Case {
         const char* term;
         const char *hidden, *block, *underline;
@@ -268,7 +268,7 @@ TEST(CursesTerminal, CursorShapesAndTheTerminalGivenBack) {
     }
 }
 
-TEST(CursesTerminal, OnlyChangedRowsAreSent) {
+TEST(TerminfoTerminal, OnlyChangedRowsAreSent) {
     START_PROBE(probe, "xterm-256color");
     EXPECT_GT(probe.output.size(), 3000u) << "the first screen is drawn whole";
     RecordProperty("first_screen_bytes", static_cast<int>(probe.output.size()));
@@ -292,7 +292,7 @@ TEST(CursesTerminal, OnlyChangedRowsAreSent) {
 }
 
 // The type-ahead test looks into what the terminal has sent without taking the key away.
-TEST(CursesTerminal, TheKeyWaitingTestKeepsTheKey) {
+TEST(TerminfoTerminal, TheKeyWaitingTestKeepsTheKey) {
     START_PROBE(probe, "xterm-256color");
     struct Case {
         const char* bytes;
@@ -310,7 +310,7 @@ TEST(CursesTerminal, TheKeyWaitingTestKeepsTheKey) {
 }
 
 // An unknown TERM is run as xterm-256color; a terminal without colours as the monochrome adapter.
-TEST(CursesTerminal, UnknownAndColourlessTerminals) {
+TEST(TerminfoTerminal, UnknownAndColourlessTerminals) {
     {
         START_PROBE(probe, "qv-no-such-terminal");
         probe.send("\x1b[1;5D");
@@ -327,7 +327,7 @@ TEST(CursesTerminal, UnknownAndColourlessTerminals) {
 
 // Without a SIGHUP a hang-up shows only as the end of the input, which must end the program
 // instead of leaving it to wait on the dead terminal for ever.
-TEST(CursesTerminal, AHangUpEndsTheProgramEvenWhenSighupIsIgnored) {
+TEST(TerminfoTerminal, AHangUpEndsTheProgramEvenWhenSighupIsIgnored) {
     Probe probe("xterm-256color", true);
     ASSERT_TRUE(probe.started());
     ASSERT_EQ(probe.next_line(), "ready") << probe.output;
@@ -338,7 +338,7 @@ TEST(CursesTerminal, AHangUpEndsTheProgramEvenWhenSighupIsIgnored) {
     EXPECT_TRUE(WIFEXITED(status)) << status;
 }
 
-TEST(CursesTerminal, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
+TEST(TerminfoTerminal, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
     START_PROBE(probe, "xterm-256color");
     probe.output.clear();
     probe.resize(20, 60);
