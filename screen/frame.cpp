@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "screen/cp437.h"
 #include "screen/terminfo.h"
@@ -91,13 +92,52 @@ void shape_codes(const TerminalDescription& term, std::string (&shapes)[4][3]) {
     }
 }
 
+// Rows top to bottom of the last frame that move one line together: up (row top goes, bottom
+// comes new) or down (bottom goes, top comes new).
+struct line_move {
+    int top, bottom;
+    bool up;
+};
+
+bool same_row(const uint8_t* cells, int r, const frame_state& st, int old) {
+    return !(st.unknown_rows >> old & 1) &&
+           std::memcmp(cells + r * ROW_BYTES, st.cells + old * ROW_BYTES, ROW_BYTES) == 0;
+}
+
+// The run of rows that shows the rows one line below (up) or above (down) as the last frame
+// had them, with the most rows that have changed; none when fewer than two would be saved.
+std::optional<line_move> find_line_move(const frame_codes& k, const frame_state& st, const uint8_t* cells) {
+    if (!st.known || k.delete_line.empty() || k.insert_line.empty()) return std::nullopt;
+    std::optional<line_move> best;
+    int best_changed = 1;
+    for (int dir : {1, -1}) {
+        int start = -1, changed = 0;
+        for (int r = 0; r <= ROWS; ++r) {
+            const int old = r + dir;
+            const bool moved = r < ROWS && old >= 0 && old < ROWS && same_row(cells, r, st, old);
+            if (moved) {
+                if (start < 0) start = r, changed = 0;
+                changed += !same_row(cells, r, st, r);
+                continue;
+            }
+            if (start >= 0 && changed > best_changed) {
+                best_changed = changed;
+                best = dir > 0 ? line_move{start, r, true} : line_move{start - 1, r - 1, false};
+            }
+            start = -1;
+        }
+    }
+    return best;
+}
+
 // One frame under construction.
 class builder {
 public:
     builder(const frame_codes& k, frame_state& st, const uint8_t* cells, std::string& out)
         : k(k), st(st), cells(cells), out(out) {}
 
-    void row(int r);
+    void move_lines(const line_move& m);
+    void rows();
     void move(int r, int c);
 
 private:
@@ -108,8 +148,9 @@ private:
     }
     bool changed(int r, int c) const {
         const int off = (r * COLS + c) * 2;
-        return !st.known || std::memcmp(cells + off, st.cells + off, 2) != 0;
+        return !st.known || (st.unknown_rows >> r & 1) || std::memcmp(cells + off, st.cells + off, 2) != 0;
     }
+    void row(int r);
 
     std::size_t transition_cost(int from, int to) const;
     void set_attr(int a);
@@ -207,9 +248,34 @@ int builder::erased(int r, int c, int last) {
     return n;
 }
 
+// Deleting a line where the run starts and inserting one where it ends (or the other way round)
+// moves the rows between and leaves those below the run where they were.
+void builder::move_lines(const line_move& m) {
+    const int gone = m.up ? m.top : m.bottom, fresh = m.up ? m.bottom : m.top;
+    move(gone, 0);
+    out += k.delete_line;
+    st.row = st.col = -1;
+    move(fresh, 0);
+    out += k.insert_line;
+    st.row = st.col = -1;
+    uint8_t* first = st.cells + m.top * ROW_BYTES;
+    const size_t length = static_cast<size_t>(m.bottom - m.top) * ROW_BYTES;
+    if (m.up)
+        std::memmove(first, first + ROW_BYTES, length);
+    else
+        std::memmove(first + ROW_BYTES, first, length);
+    st.unknown_rows |= 1u << fresh;
+}
+
+void builder::rows() {
+    for (int r = 0; r < ROWS; ++r) row(r);
+}
+
 void builder::row(int r) {
     const int off = r * ROW_BYTES;
-    if (st.known && std::memcmp(cells + off, st.cells + off, ROW_BYTES) == 0) return;
+    if (st.known && !(st.unknown_rows >> r & 1) &&
+        std::memcmp(cells + off, st.cells + off, ROW_BYTES) == 0)
+        return;
     const int last = r == ROWS - 1 && !k.last_cell ? COLS - 2 : COLS - 1;
     for (int c = 0; c <= last;) {
         if (!changed(r, c)) {
@@ -232,6 +298,36 @@ void builder::row(int r) {
     }
 }
 
+// The rows of a frame. When lines have moved, every way is built and the shortest sent: without
+// moving lines, with the run moved, and with the run and the row after it moved (a cursor bar
+// that stays on the window's last row leaves that row different in a few cells only).
+void draw_rows(const frame_codes& codes, frame_state& state, const uint8_t* cells, std::string& out) {
+    const std::optional<line_move> run = find_line_move(codes, state, cells);
+    if (!run) {
+        builder(codes, state, cells, out).rows();
+        return;
+    }
+    frame_state best_state = state;
+    std::string best;
+    builder(codes, best_state, cells, best).rows();
+    line_move wider = *run;
+    const bool widens = run->up ? ++wider.bottom < ROWS : --wider.top >= 0;
+    const line_move ways[] = {*run, wider};
+    for (int i = 0; i < (widens ? 2 : 1); ++i) {
+        frame_state tried = state;
+        std::string way;
+        builder b(codes, tried, cells, way);
+        b.move_lines(ways[i]);
+        b.rows();
+        if (way.size() < best.size()) {
+            best = std::move(way);
+            best_state = tried;
+        }
+    }
+    state = best_state;
+    out += best;
+}
+
 }  // namespace
 
 frame_codes make_frame_codes(const TerminalDescription& term, ColourScheme scheme) {
@@ -245,6 +341,10 @@ frame_codes make_frame_codes(const TerminalDescription& term, ColourScheme schem
     if (term.flag("bce") && term.str("ech"))
         for (int n = 0; n <= COLS; ++n) k.ech.push_back(term.with("ech", n));
     k.clear = term.plain("sgr0") + term.plain("clear");
+    if (term.str("dl1") && term.str("il1")) {
+        k.delete_line = term.plain("dl1");
+        k.insert_line = term.plain("il1");
+    }
     for (int a = 0; a < 256; ++a) {
         k.attrs[static_cast<std::size_t>(a)] = attr_codes_of(term, scheme, static_cast<uint8_t>(a));
         k.glyphs[static_cast<std::size_t>(a)] = utf8(cp437_to_unicode(static_cast<uint8_t>(a)));
@@ -266,13 +366,13 @@ void build_frame(const frame_codes& codes, frame_state& state, const uint8_t* ce
         state.attr = -1;
         state.row = state.col = 0;
     }
-    builder b(codes, state, cells, out);
-    for (int r = 0; r < ROWS; ++r) b.row(r);
-    b.move(row, col);
+    draw_rows(codes, state, cells, out);
+    builder(codes, state, cells, out).move(row, col);
     if (reshape && shape != CursorShape::Hidden) out += shape_change;
     state.shape = wanted;
     std::memcpy(state.cells, cells, VIDEO_BYTES);
     state.known = true;
+    state.unknown_rows = 0;
 }
 
 }  // namespace qv

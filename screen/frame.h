@@ -34,6 +34,9 @@ struct frame_codes {
     // erase in its own colours instead (no background colour erase).
     std::vector<std::string> ech;
     std::string clear;             // plain colours, blank screen, cursor home
+    // Delete and insert the cursor's line (the lines below move up or down); empty when the
+    // terminal lacks either, and then lines are never moved.
+    std::string delete_line, insert_line;
     std::array<attr_codes, 256> attrs;
     std::array<std::string, 256> glyphs;  // each code page 437 byte in UTF-8
     // From a shape in force (SHAPE_UNKNOWN, then 1 + CursorShape) to a CursorShape.
@@ -51,6 +54,7 @@ struct frame_state {
     int attr = -1;           // the attribute in force, -1 unknown
     int row = -1, col = -1;  // the terminal's cursor, -1 unknown
     int shape = SHAPE_UNKNOWN;
+    uint32_t unknown_rows = 0;  // bit r: row r was blanked by a line move and must be drawn
 };
 
 // Appends to out the bytes that show the buffer with the cursor at (row, col) in the shape, and

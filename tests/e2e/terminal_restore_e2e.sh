@@ -6,6 +6,9 @@
 QV_RUN="${QV_BIN_DIR:?}/tests/screen_probe"
 source "$QV_E2E_LIB"
 
+# The probe of this pane, a child of its shell (other journeys may run probes at the same time).
+probe_pid() { pgrep -P "$(qv_tmux display-message -p -t qv '#{pane_pid}')" -x "$(basename "$QV_RUN")"; }
+
 # Runs the probe, hides the cursor, ends it the way $1 says and checks the pane and the status.
 end_by() {
   local how=$1 status=$2
@@ -21,7 +24,7 @@ end_by() {
   if [ "$how" = quit ]; then
     qv_keys q
   else
-    kill -s "$how" "$(qv_pid)"
+    kill -s "$how" "$(probe_pid)"
   fi
   qv_wait_exit
   if [ -n "$status" ]; then

@@ -13,11 +13,15 @@ namespace qv {
 namespace {
 
 // Tokens: <r,c> cursor to a cell, <c> to a column, <cr> to column 0, <Xn> erase n cells,
-// <clear>, {AA} attribute AA (hex), {fN} {bN} foreground or background colour N, <hide> <show>
+// <dl> <il> delete or insert the cursor's line, <clear>, {AA} attribute AA (hex), {fN} {bN} foreground or background colour N, <hide> <show>
 // <ul> <block> for the cursor. A glyph is its letter for letters and digits, else \xx (hex).
 // Bit 7 of an attribute is the style (blink), as in the PC attribute.
-frame_codes token_codes(bool erase = true, bool last_cell = true) {
+frame_codes token_codes(bool erase = true, bool last_cell = true, bool lines = true) {
     frame_codes k;
+    if (lines) {
+        k.delete_line = "<dl>";
+        k.insert_line = "<il>";
+    }
     for (int r = 0; r < ROWS; ++r)
         for (int c = 0; c < COLS; ++c) k.cup.push_back("<" + std::to_string(r) + "," + std::to_string(c) + ">");
     for (int c = 0; c < COLS; ++c) k.hpa.push_back("<" + std::to_string(c) + ">");
@@ -98,6 +102,18 @@ struct Model {
         } else if (t == "block") {
             shape = 2;
         } else if (t == "show") {
+        } else if (t == "dl" || t == "il") {
+            if (row < 0) fault = "a line moved with the cursor lost";
+            uint8_t* at = cells + row * COLS * 2;
+            size_t below = static_cast<size_t>(ROWS - 1 - row) * COLS * 2;
+            if (t == "dl") {
+                std::memmove(at, at + COLS * 2, below);
+                std::memset(cells + (ROWS - 1) * COLS * 2, 0xee, COLS * 2);
+            } else {
+                std::memmove(at + COLS * 2, at, below);
+                std::memset(at, 0xee, COLS * 2);
+            }
+            row = col = -1;  // where the cursor goes differs between terminals
         } else if (t[0] == 'X') {
             if (style != 0 || fg < 0) fault = "erased in an unknown or styled attribute";
             for (int n = std::stoi(t.substr(1)), c = col; n > 0 && c < COLS; --n, ++c) put_cell(c, ' ');
@@ -144,6 +160,10 @@ struct Model {
 
 void fill(uint8_t* buffer, uint8_t ch, uint8_t attr) {
     for (int i = 0; i < ROWS * COLS; ++i) buffer[2 * i] = ch, buffer[2 * i + 1] = attr;
+}
+
+void fill_row(uint8_t* buffer, int row, uint8_t ch, uint8_t attr) {
+    for (int c = 0; c < COLS; ++c) buffer[(row * COLS + c) * 2] = ch, buffer[(row * COLS + c) * 2 + 1] = attr;
 }
 
 void put(uint8_t* buffer, int row, int col, const char* text, uint8_t attr) {
@@ -238,6 +258,38 @@ TEST_F(Frames, TheRightMarginAndTheBottomRightCell) {
     EXPECT_EQ(frame(0, 0, CursorShape::Hidden), "<24,78>h<0,0>");
 }
 
+// A window scrolled by one line: its rows are moved on the terminal and only the row that came
+// in is drawn; the rows below the window stay where they are.
+TEST_F(Frames, AScrolledWindowMovesItsLines) {
+    for (int r = 6; r <= 22; ++r) put(buffer, r, 0, ("row" + std::to_string(r)).c_str(), 0x1e);
+    put(buffer, 23, 0, "below", 0x1e);
+    Model m;
+    m.apply(first);
+    m.apply(frame(0, 0, CursorShape::Hidden));
+    struct Case {
+        const char* what;
+        int from, to;  // the rows that move: the row from goes, to comes new
+        const char* expected;
+    } cases[] = {
+        {"up", 6, 22, "<6,0><dl><22,0><il><22,0>new<X77><0,0>"},
+        {"down", 22, 6, "<22,0><dl><6,0><il><6,0>new<X77><0,0>"},
+    };
+    for (const Case& c : cases) {
+        if (c.from < c.to)
+            std::memmove(buffer + c.from * 160, buffer + (c.from + 1) * 160, static_cast<size_t>(c.to - c.from) * 160);
+        else
+            std::memmove(buffer + (c.to + 1) * 160, buffer + c.to * 160, static_cast<size_t>(c.from - c.to) * 160);
+        fill_row(buffer, c.to, ' ', 0x1e);
+        put(buffer, c.to, 0, "new", 0x1e);
+        std::string out = frame(0, 0, CursorShape::Hidden);
+        EXPECT_EQ(out, c.expected) << c.what;
+        m.apply(out);
+        std::string why;
+        EXPECT_TRUE(m.shows(buffer, true, why)) << c.what << ": " << why;
+        EXPECT_EQ(m.fault, "") << c.what;
+    }
+}
+
 TEST_F(Frames, ADrawnScreenIsForgottenAndDrawnWhole) {
     state.known = false;
     std::string out = frame(0, 0, CursorShape::Hidden);
@@ -254,7 +306,7 @@ TEST(FrameBuilder, AnySequenceOfScreensIsShownExactly) {
     std::mt19937 rng(1987);
     for (bool erase : {true, false}) {
         for (bool last_cell : {true, false}) {
-            frame_codes codes = token_codes(erase, last_cell);
+            frame_codes codes = token_codes(erase, last_cell, erase != last_cell);
             frame_state state;
             Model m;
             uint8_t buffer[VIDEO_BYTES];
@@ -262,6 +314,18 @@ TEST(FrameBuilder, AnySequenceOfScreensIsShownExactly) {
             static constexpr uint8_t chars[] = {' ', ' ', ' ', 0, 'a', 'b', 205, 176, 255};
             static constexpr uint8_t attrs[] = {0x07, 0x17, 0x1e, 0x70, 0x8e, 0x17, 0x1f};
             for (int step = 0; step < 300; ++step) {
+                // Now and then a band of rows scrolls one line, with a new row coming in.
+                if (step % 3 == 1) {
+                    int top = static_cast<int>(rng() % 20), bottom = top + 2 + static_cast<int>(rng() % (ROWS - 2 - top));
+                    uint8_t* first = buffer + top * COLS * 2;
+                    size_t length = static_cast<size_t>(bottom - top) * COLS * 2;
+                    bool up = rng() % 2;
+                    if (up)
+                        std::memmove(first, first + COLS * 2, length);
+                    else
+                        std::memmove(first + COLS * 2, first, length);
+                    fill_row(buffer, up ? bottom : top, 'a', 0x1e);
+                }
                 int changes = step % 10 == 0 ? 4000 : static_cast<int>(rng() % 200);
                 for (int i = 0; i < changes; ++i) {
                     int cell = static_cast<int>(rng() % (ROWS * COLS));
