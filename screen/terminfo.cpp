@@ -6,8 +6,6 @@
 
 #include <cstring>
 
-#define NCURSES_NOMACROS
-#include <curses.h>
 #include <term.h>
 
 namespace qv {
@@ -20,7 +18,7 @@ std::unique_ptr<TerminalDescription> TerminalDescription::load(const char* name)
     std::unique_ptr<TerminalDescription> d(new TerminalDescription);
     d->previous = set_curterm(nullptr);
     int err = 0;
-    if (!name || !*name || setupterm(name, STDOUT_FILENO, &err) != OK) return nullptr;
+    if (!name || !*name || setupterm(name, STDOUT_FILENO, &err) != 0) return nullptr;  // 0: found
     d->description = cur_term;
     return d;
 }

@@ -50,11 +50,16 @@ bool winch_installed = false;
 
 bool is_fault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
 
+// Safe in a signal handler. Output that another program left non-blocking is waited for.
 void write_all(const char* bytes, size_t length) {
     size_t done = 0;
     while (done < length) {
         ssize_t n = write(STDOUT_FILENO, bytes + done, length - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd out{STDOUT_FILENO, POLLOUT, 0};
+            if (poll(&out, 1, 1000) > 0) continue;
+        }
         if (n <= 0) return;
         done += static_cast<size_t>(n);
     }
