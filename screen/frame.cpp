@@ -106,7 +106,8 @@ bool same_row(const uint8_t* cells, int r, const frame_state& st, int old) {
 
 // The run of rows that shows the rows one line below (up) or above (down) as the last frame
 // had them, with the most rows that have changed; none when fewer than two would be saved.
-std::optional<line_move> find_line_move(const frame_codes& k, const frame_state& st, const uint8_t* cells) {
+std::optional<line_move> find_line_move(const frame_codes& k, const frame_state& st,
+                                        const uint8_t* cells) {
     if (!st.known || k.delete_line.empty() || k.insert_line.empty()) return std::nullopt;
     std::optional<line_move> best;
     int best_changed = 1;
@@ -148,7 +149,8 @@ private:
     }
     bool changed(int r, int c) const {
         const int off = (r * COLS + c) * 2;
-        return !st.known || (st.unknown_rows >> r & 1) || std::memcmp(cells + off, st.cells + off, 2) != 0;
+        return !st.known || (st.unknown_rows >> r & 1) ||
+               std::memcmp(cells + off, st.cells + off, 2) != 0;
     }
     void row(int r);
 
@@ -301,7 +303,8 @@ void builder::row(int r) {
 // The rows of a frame. When lines have moved, every way is built and the shortest sent: without
 // moving lines, with the run moved, and with the run and the row after it moved (a cursor bar
 // that stays on the window's last row leaves that row different in a few cells only).
-void draw_rows(const frame_codes& codes, frame_state& state, const uint8_t* cells, std::string& out) {
+void draw_rows(const frame_codes& codes, frame_state& state, const uint8_t* cells,
+               std::string& out) {
     const std::optional<line_move> run = find_line_move(codes, state, cells);
     if (!run) {
         builder(codes, state, cells, out).rows();

@@ -28,7 +28,7 @@ constexpr int SHAPE_UNKNOWN = 0;  // frame_state::shape before the terminal has 
 
 struct frame_codes {
     std::vector<std::string> cup;  // ROWS x COLS, row after row: the cursor to a cell
-    std::vector<std::string> hpa;  // COLS: to a column of the cursor's row; empty if the terminal lacks it
+    std::vector<std::string> hpa;  // COLS: to a column of the cursor's row; empty if it lacks that
     std::string cr;                // to column 0 of the cursor's row
     // 0 to COLS: erases that many cells in the colours in force; empty when the terminal would
     // erase in its own colours instead (no background colour erase).

@@ -98,7 +98,11 @@ decoded_key decode_escape(const KeyTable& table, std::string_view in, bool compl
 // One character typed as UTF-8; a malformed byte is dropped alone.
 decoded_key decode_utf8(std::string_view in, bool complete) {
     const auto lead = static_cast<unsigned char>(in[0]);
-    const std::size_t len = lead >= 0xf5 ? 0 : lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 0;
+    const std::size_t len = lead >= 0xf5   ? 0
+                            : lead >= 0xf0 ? 4
+                            : lead >= 0xe0 ? 3
+                            : lead >= 0xc2 ? 2
+                                           : 0;
     if (len == 0) return {0, 1};
     char32_t ch = lead & (0x7f >> len);
     for (std::size_t i = 1; i < len; ++i) {

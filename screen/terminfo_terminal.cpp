@@ -148,7 +148,8 @@ bool use_utf8_locale() {
 // Keys arrive one byte at a time, unechoed and untranslated; Ctrl-C and Ctrl-S are keys too.
 bool raw_modes() {
     termios t = shell_modes;
-    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    t.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     t.c_cflag = (t.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
     t.c_cc[VMIN] = 1;
@@ -157,7 +158,8 @@ bool raw_modes() {
 }
 
 ColourScheme scheme_of(const TerminalDescription& term) {
-    const bool settable = (term.str("setaf") && term.str("setab")) || (term.str("setf") && term.str("setb"));
+    const bool settable =
+        (term.str("setaf") && term.str("setab")) || (term.str("setf") && term.str("setb"));
     return settable ? colour_scheme(term.num("colors"), term.num("pairs")) : ColourScheme::Mono;
 }
 
@@ -261,7 +263,8 @@ void TerminfoTerminal::check_size() {
     if (!small) return;
     constexpr int hidden = static_cast<int>(CursorShape::Hidden);
     frame += codes.clear + codes.shapes[state.shape][hidden];
-    frame.append(too_small_notice, std::min<size_t>(std::strlen(too_small_notice), static_cast<size_t>(size.cols)));
+    frame.append(too_small_notice,
+                 std::min(std::strlen(too_small_notice), static_cast<size_t>(size.cols)));
     send();
     state = frame_state{};
     state.shape = 1 + hidden;

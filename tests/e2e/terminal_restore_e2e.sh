@@ -7,12 +7,15 @@ QV_RUN="${QV_BIN_DIR:?}/tests/screen_probe"
 source "$QV_E2E_LIB"
 
 # The probe of this pane, a child of its shell (other journeys may run probes at the same time).
-probe_pid() { pgrep -P "$(qv_tmux display-message -p -t qv '#{pane_pid}')" -x "$(basename "$QV_RUN")"; }
+probe_pid() {
+  pgrep -P "$(qv_tmux display-message -p -t qv '#{pane_pid}')" -x "$(basename "$QV_RUN")"
+}
 
 # Runs the probe, hides the cursor, ends it the way $1 says and checks the pane and the status.
 end_by() {
   local how=$1 status=$2
-  QV_SOCKET="qv-e2e-$$-$QV_TERM-$how"  # a server of its own: a new one cannot start on a socket just killed
+  # A server of its own: a new one cannot start on a socket just killed.
+  QV_SOCKET="qv-e2e-$$-$QV_TERM-$how"
   qv_start
   qv_wait 'Quorvanteria screen probe'
   qv_keys h

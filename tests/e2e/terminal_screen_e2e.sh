@@ -47,7 +47,8 @@ sixteen_colours() {
 eight_colours() {
   expect_colours 0 "${esc}[1m${esc}[37m${esc}[44m Quorvanteria screen probe"
   expect_colours 2 "${esc}[1m${esc}[33m${esc}[44m╔════"
-  expect_colours 11 "${esc}[30m${esc}[40m00 ${esc}[34m01 ${esc}[32m02 ${esc}[36m03 ${esc}[31m04 ${esc}[35m05 "
+  expect_colours 11 "${esc}[30m${esc}[40m00 ${esc}[34m01 ${esc}[32m02 ${esc}[36m03 ${esc}[31m04 "
+  expect_colours 11 "${esc}[31m04 ${esc}[35m05 "
   expect_colours 11 "${esc}[33m06 ${esc}[37m07 ${esc}[1m${esc}[30m08 ${esc}[34m09 "
   expect_colours 14 "${esc}[30m${esc}[46m30 "
   expect_colours 15 "${esc}[30m${esc}[41m40 "

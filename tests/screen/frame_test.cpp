@@ -13,9 +13,10 @@ namespace qv {
 namespace {
 
 // Tokens: <r,c> cursor to a cell, <c> to a column, <cr> to column 0, <Xn> erase n cells,
-// <dl> <il> delete or insert the cursor's line, <clear>, {AA} attribute AA (hex), {fN} {bN} foreground or background colour N, <hide> <show>
-// <ul> <block> for the cursor. A glyph is its letter for letters and digits, else \xx (hex).
-// Bit 7 of an attribute is the style (blink), as in the PC attribute.
+// <dl> <il> delete or insert the cursor's line, <clear>, {AA} attribute AA (hex), {fN} {bN}
+// foreground or background colour N, <hide> <show> <ul> <block> for the cursor. A glyph is its
+// letter for letters and digits, else \xx (hex). Bit 7 of an attribute is the style (blink), as
+// in the PC attribute.
 frame_codes token_codes(bool erase = true, bool last_cell = true, bool lines = true) {
     frame_codes k;
     if (lines) {
@@ -23,7 +24,8 @@ frame_codes token_codes(bool erase = true, bool last_cell = true, bool lines = t
         k.insert_line = "<il>";
     }
     for (int r = 0; r < ROWS; ++r)
-        for (int c = 0; c < COLS; ++c) k.cup.push_back("<" + std::to_string(r) + "," + std::to_string(c) + ">");
+        for (int c = 0; c < COLS; ++c)
+            k.cup.push_back("<" + std::to_string(r) + "," + std::to_string(c) + ">");
     for (int c = 0; c < COLS; ++c) k.hpa.push_back("<" + std::to_string(c) + ">");
     k.cr = "<cr>";
     if (erase)
@@ -41,7 +43,8 @@ frame_codes token_codes(bool erase = true, bool last_cell = true, bool lines = t
         x.bg = "{b" + std::to_string(x.bg_colour) + "}";
         bool letter = (a >= '0' && a <= '9') || (a >= 'a' && a <= 'z') || (a >= 'A' && a <= 'Z');
         std::snprintf(hex, sizeof hex, "\\%02x", a);
-        k.glyphs[static_cast<size_t>(a)] = a == ' ' || a == 0 ? " " : letter ? std::string(1, static_cast<char>(a)) : hex;
+        std::string glyph = letter ? std::string(1, static_cast<char>(a)) : hex;
+        k.glyphs[static_cast<size_t>(a)] = a == ' ' || a == 0 ? " " : glyph;
     }
     const char* shapes[] = {"<hide>", "<ul>", "<block>"};
     for (int from = 0; from < 4; ++from)
@@ -116,7 +119,8 @@ struct Model {
             row = col = -1;  // where the cursor goes differs between terminals
         } else if (t[0] == 'X') {
             if (style != 0 || fg < 0) fault = "erased in an unknown or styled attribute";
-            for (int n = std::stoi(t.substr(1)), c = col; n > 0 && c < COLS; --n, ++c) put_cell(c, ' ');
+            for (int n = std::stoi(t.substr(1)), c = col; n > 0 && c < COLS; --n, ++c)
+                put_cell(c, ' ');
         } else if (size_t comma = t.find(','); comma != std::string::npos) {
             row = std::stoi(t.substr(0, comma));
             col = std::stoi(t.substr(comma + 1));
@@ -163,7 +167,10 @@ void fill(uint8_t* buffer, uint8_t ch, uint8_t attr) {
 }
 
 void fill_row(uint8_t* buffer, int row, uint8_t ch, uint8_t attr) {
-    for (int c = 0; c < COLS; ++c) buffer[(row * COLS + c) * 2] = ch, buffer[(row * COLS + c) * 2 + 1] = attr;
+    for (int c = 0; c < COLS; ++c) {
+        buffer[(row * COLS + c) * 2] = ch;
+        buffer[(row * COLS + c) * 2 + 1] = attr;
+    }
 }
 
 void put(uint8_t* buffer, int row, int col, const char* text, uint8_t attr) {
@@ -215,19 +222,21 @@ TEST_F(Frames, TheFirstFrameDrawsTheWholeScreenAndTheNextOnlyWhatChanged) {
         {"another shape", [](uint8_t*) {}, 5, 7, CursorShape::Underline, "<ul>"},
         // The cell between two changes is sent again, cheaper than a move; only the colour
         // that differs is set.
-        {"a gap of one", [](uint8_t* b) { put(b, 3, 10, "a", 0x1e), put(b, 3, 12, "b", 0x1a); }, 5, 7,
-         CursorShape::Underline, "<3,10>ap{f10}b<5,7>"},
+        {"a gap of one",
+         [](uint8_t* b) { put(b, 3, 10, "a", 0x1e), put(b, 3, 12, "b", 0x1a); },
+         5, 7, CursorShape::Underline, "<3,10>ap{f10}b<5,7>"},
         // A wide gap is jumped over with the shortest move.
-        {"a wide gap", [](uint8_t* b) { put(b, 3, 10, "c", 0x1a), put(b, 3, 60, "d", 0x1a); }, 5, 7,
-         CursorShape::Underline, "<3,10>c<60>d<5,7>"},
+        {"a wide gap",
+         [](uint8_t* b) { put(b, 3, 10, "c", 0x1a), put(b, 3, 60, "d", 0x1a); },
+         5, 7, CursorShape::Underline, "<3,10>c<60>d<5,7>"},
         // A run of blanks is erased, where writing it would take more.
-        {"a blank run", [](uint8_t* b) { put(b, 3, 10, "      ", 0x1e); }, 5, 7, CursorShape::Underline,
-         "<3,10>{f14}<X6><5,7>"},
-        {"a short blank run", [](uint8_t* b) { put(b, 3, 10, "  ", 0x2e); }, 5, 7, CursorShape::Underline,
-         "<3,10>{b2}  <5,7>"},
+        {"a blank run", [](uint8_t* b) { put(b, 3, 10, "      ", 0x1e); },
+         5, 7, CursorShape::Underline, "<3,10>{f14}<X6><5,7>"},
+        {"a short blank run", [](uint8_t* b) { put(b, 3, 10, "  ", 0x2e); },
+         5, 7, CursorShape::Underline, "<3,10>{b2}  <5,7>"},
         // Blinking cells take the full attribute, and a blank in it is never erased.
-        {"a change of style", [](uint8_t* b) { put(b, 7, 0, "       ", 0x9e); }, 5, 7, CursorShape::Underline,
-         "<7,0>{9E}       <5,7>"},
+        {"a change of style", [](uint8_t* b) { put(b, 7, 0, "       ", 0x9e); },
+         5, 7, CursorShape::Underline, "<7,0>{9E}       <5,7>"},
     };
     for (const Case& c : cases) {
         c.change(buffer);
@@ -276,9 +285,11 @@ TEST_F(Frames, AScrolledWindowMovesItsLines) {
     };
     for (const Case& c : cases) {
         if (c.from < c.to)
-            std::memmove(buffer + c.from * 160, buffer + (c.from + 1) * 160, static_cast<size_t>(c.to - c.from) * 160);
+            std::memmove(buffer + c.from * 160, buffer + (c.from + 1) * 160,
+                         static_cast<size_t>(c.to - c.from) * 160);
         else
-            std::memmove(buffer + (c.to + 1) * 160, buffer + c.to * 160, static_cast<size_t>(c.from - c.to) * 160);
+            std::memmove(buffer + (c.to + 1) * 160, buffer + c.to * 160,
+                         static_cast<size_t>(c.from - c.to) * 160);
         fill_row(buffer, c.to, ' ', 0x1e);
         put(buffer, c.to, 0, "new", 0x1e);
         std::string out = frame(0, 0, CursorShape::Hidden);
@@ -316,7 +327,8 @@ TEST(FrameBuilder, AnySequenceOfScreensIsShownExactly) {
             for (int step = 0; step < 300; ++step) {
                 // Now and then a band of rows scrolls one line, with a new row coming in.
                 if (step % 3 == 1) {
-                    int top = static_cast<int>(rng() % 20), bottom = top + 2 + static_cast<int>(rng() % (ROWS - 2 - top));
+                    int top = static_cast<int>(rng() % 20);
+                    int bottom = top + 2 + static_cast<int>(rng() % (ROWS - 2 - top));
                     uint8_t* first = buffer + top * COLS * 2;
                     size_t length = static_cast<size_t>(bottom - top) * COLS * 2;
                     bool up = rng() % 2;
@@ -331,7 +343,10 @@ TEST(FrameBuilder, AnySequenceOfScreensIsShownExactly) {
                     int cell = static_cast<int>(rng() % (ROWS * COLS));
                     int run = 1 + static_cast<int>(rng() % 12);
                     uint8_t ch = chars[rng() % sizeof chars], a = attrs[rng() % sizeof attrs];
-                    for (int j = cell; j < cell + run && j < ROWS * COLS; ++j) buffer[2 * j] = ch, buffer[2 * j + 1] = a;
+                    for (int j = cell; j < cell + run && j < ROWS * COLS; ++j) {
+                        buffer[2 * j] = ch;
+                        buffer[2 * j + 1] = a;
+                    }
                 }
                 int row = static_cast<int>(rng() % ROWS), col = static_cast<int>(rng() % COLS);
                 CursorShape shape = static_cast<CursorShape>(rng() % 3);
@@ -365,14 +380,14 @@ TEST(FrameCodes, FromTheTerminfoEntries) {
         const char* underline_after_block;
         bool last_cell, erases;
     } cases[] = {
-        {"xterm-256color", ColourScheme::Sixteen, 0x1e, "\x1b(B\x1b[0m\x1b[93m\x1b[44m", "\x1b[?25l",
-         "\x1b[?12l\x1b[?25h\x1b[1 q", "\x1b[3 q", true, true},
-        {"xterm-256color", ColourScheme::Sixteen, 0x8e, "\x1b(B\x1b[0;5m\x1b[93m\x1b[40m", "\x1b[?25l",
-         "\x1b[?12l\x1b[?25h\x1b[1 q", "\x1b[3 q", true, true},
+        {"xterm-256color", ColourScheme::Sixteen, 0x1e, "\x1b(B\x1b[0m\x1b[93m\x1b[44m",
+         "\x1b[?25l", "\x1b[?12l\x1b[?25h\x1b[1 q", "\x1b[3 q", true, true},
+        {"xterm-256color", ColourScheme::Sixteen, 0x8e, "\x1b(B\x1b[0;5m\x1b[93m\x1b[40m",
+         "\x1b[?25l", "\x1b[?12l\x1b[?25h\x1b[1 q", "\x1b[3 q", true, true},
         {"tmux-256color", ColourScheme::Sixteen, 0x70, "\x1b[0m\x0f\x1b[30m\x1b[47m", "\x1b[?25l",
          "\x1b[34h\x1b[?25h\x1b[1 q", "\x1b[3 q", true, false},
-        {"linux", ColourScheme::Eight, 0x1e, "\x1b[0;10;1m\x0f\x1b[33m\x1b[44m", "\x1b[?25l\x1b[?1c",
-         "\x1b[?25h\x1b[?8c", "\x1b[?25h\x1b[?0c", true, true},
+        {"linux", ColourScheme::Eight, 0x1e, "\x1b[0;10;1m\x0f\x1b[33m\x1b[44m",
+         "\x1b[?25l\x1b[?1c", "\x1b[?25h\x1b[?8c", "\x1b[?25h\x1b[?0c", true, true},
         {"linux", ColourScheme::Eight, 0x07, "\x1b[0;10m\x0f\x1b[37m\x1b[40m", "\x1b[?25l\x1b[?1c",
          "\x1b[?25h\x1b[?8c", "\x1b[?25h\x1b[?0c", true, true},
         {"vt100", ColourScheme::Mono, 0x70, "\x1b[0;7m\x0f", "", "", "", true, false},

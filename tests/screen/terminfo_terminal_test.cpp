@@ -58,7 +58,8 @@ public:
         pid = forkpty(&master, nullptr, nullptr, &ws);
         if (pid == 0) {
             setenv("TERM", how.term.c_str(), 1);
-            for (const char* var : {"ESCDELAY", "LANG", "LC_ALL", "LC_CTYPE", "TERMINFO"}) unsetenv(var);
+            for (const char* var : {"ESCDELAY", "LANG", "LC_ALL", "LC_CTYPE", "TERMINFO"})
+                unsetenv(var);
             if (!how.terminfo.empty()) setenv("TERMINFO", how.terminfo.c_str(), 1);
             if (how.hangup_ignored) signal(SIGHUP, SIG_IGN);
             if (!how.dir.empty() && chdir(how.dir.c_str()) != 0) _exit(126);
@@ -399,7 +400,8 @@ TEST(TerminfoTerminal, ATerminalThatCannotPlaceTheCursorIsRefused) {
         int status = program.wait_exit();
         ASSERT_TRUE(WIFEXITED(status)) << term << ": " << status;
         EXPECT_EQ(WEXITSTATUS(status), 1) << term;
-        EXPECT_EQ(program.output, std::string("quorvanteria: Quorvanteria cannot run on a terminal of type ") +
+        EXPECT_EQ(program.output, std::string("quorvanteria: Quorvanteria cannot run on a terminal "
+                                              "of type ") +
                                       term + ": it cannot place the cursor.\r\n")
             << term;
     }
@@ -472,7 +474,8 @@ TEST(TerminfoTerminal, BytesPerKeyOnAFullProject) {
         RecordProperty(c.key, static_cast<int>(bytes));
         EXPECT_GT(bytes, 0u) << c.key;
         EXPECT_LE(bytes, c.limit) << c.key << ": " << printable(program.output);
-        EXPECT_NE(program.output.find(c.shows), std::string::npos) << c.key << ": " << printable(program.output);
+        EXPECT_NE(program.output.find(c.shows), std::string::npos)
+            << c.key << ": " << printable(program.output);
     }
     std::filesystem::remove_all(dir);
 }
