@@ -9,6 +9,7 @@
 
 #include "host/host.h"
 #include "model/globals.h"
+#include "model/invariants.h"
 #include "model/project.h"
 #include "screen/keys.h"
 #include "screen/video.h"
@@ -16,6 +17,7 @@
 #include "support/fixture.h"
 #include "wbs/navigation.h"
 #include "model/outline.h"
+#include "wbs/outline_check.h"
 #include "wbs/outline_view.h"
 #include "wbs/range.h"
 
@@ -438,6 +440,43 @@ TEST_F(Range, ShiftRenumbersAndRedrawsTheRangeUnderThePromptWindow) {
     EXPECT_EQ(+t[2]->level, 3);
     EXPECT_EQ(text_of(t[2]->wbs), "0.") << "too deep to take a pair of its own";
     EXPECT_EQ(test::row_bytes(8, 8, 10), "   Build  ");
+}
+
+// A shift renumbers every task after the range and changes which tasks the view level shows;
+// the rows under the prompt window must come back as they are now, not as they were.
+TEST_F(Range, AfterAShiftEveryRowShowsItsCurrentText) {
+    struct Case {
+        const char* what;
+        std::vector<test::taskdef> tasks;
+        int view;
+        int top;           // the task on the window's top row
+        int first, last;   // the range
+        int cursor;
+        std::vector<int> keys;
+    } cases[] = {
+        {"the rows below the range renumbered", {{1}, {1}, {1}, {1}, {1}}, 99, 0, 2, 2, 2, {K_RIGHT, K_ESC}},
+        {"a range row under the prompt window", {{1}, {1}, {1}, {1}}, 99, 2, 3, 3, 3, {K_RIGHT, K_ESC}},
+        {"shifted out of the view level", {{1}, {1}, {1}, {1}}, 1, 0, 2, 3, 2, {K_RIGHT, K_F10}},
+        {"shifted into the view level", {{1}, {2}, {2}, {1}}, 1, 0, 2, 3, 4, {K_LEFT, K_ESC}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.tasks);
+        d.view = static_cast<uint8_t>(c.view);
+        fillrows(WBS_SCREEN, 0, c.top);
+        mark(c.first, c.last);
+        for (int r = 0; r <= 16; ++r) drawrow(WBS_SCREEN, r);
+        normcursor(d.crow);
+        for (int r = 0; r <= 16; ++r)
+            if (d.row[r] == c.cursor) d.crow = static_cast<uint8_t>(r);
+        revcursor(d.crow);
+        const task* cursor = t[c.cursor];
+        for (int key : c.keys) keys({key});
+        shift();
+        EXPECT_EQ(t[d.row[d.crow]], cursor) << "the cursor stays on its task";
+        EXPECT_EQ(test::stale_rows(WBS_SCREEN), "");
+        EXPECT_EQ(check_invariants(), "");
+    }
 }
 
 // ---- task files ----

@@ -1,0 +1,47 @@
+// For the WBS tests: whether the outline rows on screen are the ones the row map names, drawn
+// as they would be drawn now.
+#pragma once
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "model/globals.h"
+#include "screen/video.h"
+#include "wbs/outline_view.h"
+
+namespace qv::test {
+
+// Empty when every outline row shows what drawing it again would show: each row of the active
+// window with its texts and colours and the cursor bar on the cursor row, and each row of the
+// other window of a split alike but for its marker cell, which the range commands redraw only
+// in the active window. Otherwise the first cell that differs. The screen is left as it was.
+inline std::string stale_rows(int screen) {
+    static uint8_t shown[VIDEO_BYTES];
+    std::memcpy(shown, video, sizeof shown);
+    const int cursor = _cursor;
+    const bool split = d.wtop != 0 || d.wbot != 16;
+    for (int r = 0; r <= 16; ++r)
+        if (!split || r != 8) drawrow(screen, r);
+    revcursor(d.crow);
+    std::string broken;
+    for (int r = 0; r <= 16 && broken.empty(); ++r) {
+        if (split && r == 8) continue;
+        const bool active = r >= d.wtop && r <= d.wbot;
+        for (int col = 0; col < COLS; ++col) {
+            const int at = ((r + 6) * COLS + col) * 2;
+            if (!active && col == MARK_COL) continue;
+            if (shown[at] == video[at] && shown[at + 1] == video[at + 1]) continue;
+            char text[96];
+            std::snprintf(text, sizeof text, "row %d (task %d) column %d shows %02x/%02x, not %02x/%02x", r, d.row[r],
+                          col, shown[at], shown[at + 1], video[at], video[at + 1]);
+            broken = text;
+            break;
+        }
+    }
+    std::memcpy(video, shown, sizeof shown);
+    _cursor = cursor;
+    return broken;
+}
+
+}  // namespace qv::test
