@@ -2,11 +2,12 @@
 // is named. Nothing here changes the state it looks at.
 #include "model/invariants.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <string_view>
+#include <vector>
 
 #include "model/globals.h"
 #include "model/outline.h"
@@ -33,22 +34,25 @@ std::string check_table() {
     if (p.ntasks > p.maxtasks) return say("task count %d above the capacity %d", p.ntasks, p.maxtasks);
     if (p.maxtasks > MAXTASKS) return say("capacity %d above %d", p.maxtasks, MAXTASKS);
     const int used = p.ntasks == 0 ? 0 : p.ntasks + 1;  // the spare record behind the tasks
-    std::set<const task*> records;
     for (int i = 0; i < MAXSLOTS; ++i) {
         if (i < used && !t[i]) return say(i == p.ntasks ? "no spare record in slot %d" : "slot %d empty", i);
         if (i >= used && t[i]) return say("slot %d past the spare record holds a record", i);
-        if (t[i] && !records.insert(t[i]).second) return say("slot %d holds a record of another slot", i);
     }
+    std::vector<const task*> records(t, t + used);
+    std::sort(records.begin(), records.end());
+    if (std::adjacent_find(records.begin(), records.end()) != records.end())
+        return "two slots hold the same record";
     return "";
 }
 
 std::string check_tasks() {
     if (t[0]->level != 0) return say("task 0 on level %d", t[0]->level);
-    std::set<uint16_t> charges;
+    std::vector<bool> charges(0x10000, false);
     for (int i = 0; i < p.ntasks; ++i) {
         const task& k = *t[i];
         if (i > 0 && (k.level < 1 || k.level > MAXLEVEL)) return say("task %d on level %d", i, k.level);
-        if (!charges.insert(charge(i)).second) return say("task %d repeats charge number %u", i, charge(i));
+        if (charges[charge(i)]) return say("task %d repeats charge number %u", i, charge(i));
+        charges[charge(i)] = true;
         if (charge(i) >= static_cast<uint16_t>(p.nextchrg))
             return say("task %d has charge number %u, not below the next one %u", i, charge(i),
                        static_cast<uint16_t>(p.nextchrg));
@@ -75,14 +79,19 @@ std::string check_numbers() {
 bool leaf(int i) { return i + 1 >= p.ntasks || t[i + 1]->level <= t[i]->level; }
 
 // A task with children holds the sums of its direct children's posted dollars and billed
-// hours, wrapping in 32 bits as the roll-up does.
+// hours, wrapping in 32 bits, for every task the roll-up reaches: task 0 and, from each task it
+// reaches, the direct children (one level deeper). A task inside a level gap is not reached
+// until the consistency check fills the gap.
 std::string check_charges() {
+    std::vector<bool> reached(static_cast<std::size_t>(p.ntasks), false);
+    reached[0] = true;
     for (int i = 0; i < p.ntasks; ++i) {
-        if (leaf(i)) continue;
+        if (!reached[static_cast<std::size_t>(i)] || leaf(i)) continue;
         const int own = t[i]->level;
         int64_t dollars = 0, hours = 0;
         for (int j = i + 1; j < p.ntasks && t[j]->level > own; ++j)
             if (t[j]->level == own + 1) {
+                reached[static_cast<std::size_t>(j)] = true;
                 dollars += t[j]->dcharged;
                 hours += t[j]->hbilled;
             }

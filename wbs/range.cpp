@@ -25,6 +25,7 @@ namespace qv {
 
 namespace {
 constexpr int NAMEWIDTH = 21;      // the file-name field
+constexpr int DIVIDER_ROW = 8;     // the line between the windows of a split
 constexpr int MAXLEVEL = 9;
 constexpr std::size_t VERSION_LEN = sizeof version - 1;
 constexpr std::size_t RECORD = sizeof(task);
@@ -43,9 +44,11 @@ int range_count() { return d.flag2 - d.flag1 + 1; }
 
 void clear_range() { d.flag1 = d.flag2 = -1; }
 
-// The marker cells of the active window, up to its first empty row.
+// The marker cells of every row that shows a task: those of the other window of a split too,
+// so that a Jump there finds the range as it is.
 void redraw_markers(int screen) {
-    for (int r = d.wtop; r <= d.wbot && d.row[r] != -1; ++r) {
+    for (int r = 0; r <= 16; ++r) {
+        if (d.row[r] == -1 || (is_split() && r == DIVIDER_ROW)) continue;
         rowtext text;
         gentask(screen, d.row[r], text);
         putstr(r + 6, MARK_COL, text.texts[MARK_TEXT]);

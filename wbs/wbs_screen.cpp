@@ -197,7 +197,9 @@ bool enterwbs() {
     frame();
     if (p.ntasks > 0)
         drawrows();
-    else if (!newproject())
+    else if (newproject())
+        statusline();  // the new project's view level
+    else
         return false;
     revcursor(d.crow);
     return true;
@@ -249,7 +251,6 @@ void addtask(char type) {
         return;
     }
     t[p.ntasks]->level = static_cast<uint8_t>(level);
-    if (d.view < level) d.view = static_cast<uint8_t>(level);
     for (;;) {
         inherit_category(b, level);
         background(TASK_FORM, p.ntasks);
@@ -257,6 +258,12 @@ void addtask(char type) {
         if (is_blank(t[p.ntasks]->name)) {
             close_gap();
             return;
+        }
+        // The view level rises to show the new task once there is one: an abandoned addition
+        // leaves the outline as it was shown.
+        if (d.view < level) {
+            d.view = static_cast<uint8_t>(level);
+            statusline();
         }
         if (!insert_after(b)) return;
         ++b;

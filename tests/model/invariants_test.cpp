@@ -60,6 +60,14 @@ TEST_F(Invariants, ASoundProjectPasses) {
              d.crow = 10;
          }},
         {"a flagged range", [] { d.flag1 = 2, d.flag2 = 4; }},
+        {"stale charges inside a level gap, which the roll-up does not reach",
+         [] {
+             t[2]->level = 3;  // A1 and A2 two levels below A until the check fills the gap
+             t[3]->level = 4;
+             renumber(0);
+             rollup();
+             t[2]->dcharged = 7;
+         }},
     };
     for (const Case& c : cases) {
         open();
@@ -81,7 +89,7 @@ TEST_F(Invariants, EachBrokenStateIsCaught) {
         {"capacity past the table", [] { p.maxtasks = 1500; }, "capacity 1500"},
         {"no spare record", [] { delete t[6]; t[6] = nullptr; }, "no spare record"},
         {"a record past the spare", [] { t[7] = newtask(); }, "past the spare"},
-        {"one record in two slots", [&] { kept = t[3], t[3] = t[2]; }, "record of another slot",
+        {"one record in two slots", [&] { kept = t[3], t[3] = t[2]; }, "two slots hold the same record",
          [&] { t[3] = kept; }},
         {"task 0 below the root", [] { t[0]->level = 1; }, "task 0 on level 1"},
         {"a task on level 0", [] { t[5]->level = 0; }, "task 5 on level 0"},

@@ -12,10 +12,16 @@
 
 namespace qv::test {
 
-// Empty when every outline row shows what drawing it again would show: each row of the active
-// window with its texts and colours and the cursor bar on the cursor row, and each row of the
-// other window of a split alike but for its marker cell, which the range commands redraw only
-// in the active window. Otherwise the first cell that differs. The screen is left as it was.
+// Whether a cell of row r's bar may carry the attribute shown: a row the cursor has left keeps
+// the bar in its level colour, where a row drawn afresh colours only its texts.
+inline bool left_bar(int r, int col, uint8_t attr) {
+    if (r == d.crow || col < d.namecol || col >= d.namecol + d.namewidth || d.row[r] < 0) return false;
+    return attr == s.lcolor[t[d.row[r]]->level % 10];
+}
+
+// Empty when every outline row shows what drawing it again would show: its texts and colours,
+// the cursor bar on the cursor row, in both windows of a split. Otherwise the first cell that
+// differs. The screen is left as it was.
 inline std::string stale_rows(int screen) {
     static uint8_t shown[VIDEO_BYTES];
     std::memcpy(shown, video, sizeof shown);
@@ -27,11 +33,10 @@ inline std::string stale_rows(int screen) {
     std::string broken;
     for (int r = 0; r <= 16 && broken.empty(); ++r) {
         if (split && r == 8) continue;
-        const bool active = r >= d.wtop && r <= d.wbot;
         for (int col = 0; col < COLS; ++col) {
             const int at = ((r + 6) * COLS + col) * 2;
-            if (!active && col == MARK_COL) continue;
-            if (shown[at] == video[at] && shown[at + 1] == video[at + 1]) continue;
+            if (shown[at] == video[at] && (shown[at + 1] == video[at + 1] || left_bar(r, col, shown[at + 1])))
+                continue;
             char text[96];
             std::snprintf(text, sizeof text, "row %d (task %d) column %d shows %02x/%02x, not %02x/%02x", r, d.row[r],
                           col, shown[at], shown[at + 1], video[at], video[at + 1]);
