@@ -147,9 +147,10 @@ bool choose_import_file(std::string& file) {
 // trailing part of a record is not one.
 std::vector<task*> read_records(const std::string& bytes) {
     std::vector<task*> records;
+    const int charges = charges_left();
     for (std::size_t at = VERSION_LEN;; at += RECORD) {
         const int n = static_cast<int>(records.size());
-        if (p.ntasks + n >= task_capacity() || n >= charges_left()) {
+        if (p.ntasks + n >= task_capacity() || n >= charges) {
             error("Too many tasks.");
             break;
         }

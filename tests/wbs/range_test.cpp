@@ -479,6 +479,55 @@ TEST_F(Range, AfterAShiftEveryRowShowsItsCurrentText) {
     }
 }
 
+TEST_F(Range, FlagMarksShowInBothWindowsOfASplit) {
+    open_flat(10);
+    cursor_on(3);
+    split(WBS_SCREEN);  // the upper window active, the lower one a copy of it
+    flag();
+    jump();
+    EXPECT_EQ(cell_char(9 + 3 + 6, 6), 176) << "the window jumped to shows the range";
+    EXPECT_EQ(test::stale_rows(WBS_SCREEN), "");
+    unflag();
+    jump();
+    EXPECT_EQ(cell_char(3 + 6, 6), 'L');
+    EXPECT_EQ(test::stale_rows(WBS_SCREEN), "");
+}
+
+// Charge numbers are 16-bit and never given twice; 65535 would read as an empty link slot.
+TEST_F(Range, CopyAndImportNeedAChargeNumberForEachNewTask) {
+    open_flat(3);
+    extract_to("three", 1, 3);
+    struct Case {
+        const char* what;
+        int16_t nextchrg;
+        bool copying;
+        int ntasks;  // afterwards
+    } cases[] = {
+        {"a copy of three with three numbers left", -4, true, 7},
+        {"a copy of three with two left", -3, true, 4},
+        {"an import of three with two left", -3, false, 6},
+        {"an import with none left", -1, false, 4},
+    };
+    for (const Case& c : cases) {
+        term.script.clear();
+        open_flat(3);
+        p.nextchrg = c.nextchrg;
+        if (c.copying) {
+            mark(1, 3);
+            cursor_on(3);
+            keys({K_ENTER});
+            copy();
+        } else {
+            import_from("three", 3, {K_ENTER});
+        }
+        EXPECT_EQ(+p.ntasks, c.ntasks) << c.what;
+        if (c.ntasks < 7) {
+            EXPECT_EQ(message(), "Too many tasks.") << c.what;
+        }
+        EXPECT_EQ(check_invariants(), "") << c.what;
+    }
+}
+
 // ---- task files ----
 
 TEST_F(Range, ExtractWritesTheVersionTextThenTheRecords) {

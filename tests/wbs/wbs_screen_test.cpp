@@ -533,5 +533,97 @@ TEST_F(WbsScreen, ANewProjectLeftWithoutANameIsAbandoned) {
     }
 }
 
+TEST_F(WbsScreen, AnAdditionAbandonedInTheFormLeavesTheViewLevel) {
+    open({{1, 'L', "A"}, {2, 'L', "B"}, {3, 'L', "C"}, {1, 'L', "D"}});
+    d.view = 2;
+    fillrows(WBS_SCREEN, 0, 0);
+    d.crow = 2;  // on B
+    revcursor(d.crow);
+    script({K_RIGHT, K_ENTER, "New", K_ESC});  // level 3, deeper than the view, then dropped
+    addli();
+    EXPECT_EQ(+d.view, 2);
+    EXPECT_EQ(check_invariants(), "");
+
+    script({K_RIGHT, K_ENTER, "New", K_F10, "misc", K_F10, K_ESC});
+    addli();
+    EXPECT_EQ(+d.view, 3) << "raised with the task that needs it";
+    EXPECT_EQ(term.text(24, 71, 8), "View: 3 ");
+    EXPECT_EQ(check_invariants(), "");
+    EXPECT_EQ(test::stale_rows(WBS_SCREEN), "");
+}
+
+TEST_F(WbsScreen, ANewProjectShowsItsOwnViewLevel) {
+    d.view = 3;  // left by the project before it
+    script({"Apollo", K_F10, 'q'});
+    planwbs();
+    EXPECT_EQ(term.text(24, 71, 8), "View: 99");
+}
+
+// A level shift can leave charged tasks in a level gap, out of the roll-up's reach; the fillers
+// the check puts in the gap carry their sums up to the project.
+TEST_F(WbsScreen, ChargesUnderFillersAreRolledUp) {
+    test::open_project({{1, 'L', "A"}, {2, 'L', "C"}, {1, 'L', "B"}});
+    t[2]->dcharged = 100;
+    t[2]->hbilled = 40;
+    script({K_DOWN, K_DOWN, 'r', 'f', 's', K_RIGHT, K_ESC, 'q', 'q'});
+    planwbs();
+    ASSERT_EQ(name(2), "@@@@@@@@@@@@@@@@@@@@");
+    EXPECT_EQ(+t[2]->dcharged, 100);
+    EXPECT_EQ(+t[1]->dcharged, 100);
+    EXPECT_EQ(+t[0]->dcharged, 100);
+    EXPECT_EQ(+t[0]->hbilled, 40);
+    EXPECT_EQ(check_invariants(), "");
+}
+
+TEST_F(WbsScreen, AdditionsStopWhenChargeNumbersRunOut) {
+    struct Case {
+        int16_t nextchrg;
+        int added;
+    } cases[] = {{-3, 2}, {-2, 1}, {-1, 0}};  // 65533, 65534, 65535
+    for (const Case& c : cases) {
+        open({{1, 'L', "A"}}, 1);
+        set_text(t[1]->cat, "other");
+        p.nextchrg = c.nextchrg;
+        script({K_RIGHT, K_ENTER, "B", K_F10, "C", K_F10, "D", K_F10, K_ENTER, K_ESC});  // under A
+        addli();
+        EXPECT_EQ(p.ntasks, 2 + c.added) << c.nextchrg;
+        EXPECT_EQ(term.text(1, 1, 15), "Too many tasks.") << c.nextchrg;
+        EXPECT_EQ(check_invariants(), "") << c.nextchrg;
+    }
+}
+
+// A link keeps the charge number of its predecessor and, as a hint, its place in the table; the
+// hint moves with the predecessor when tasks come and go before it.
+TEST_F(WbsScreen, LinkHintsMoveWithTheirTasks) {
+    struct Case {
+        const char* what;
+        int cursor;  // the row of the task deleted, or added after
+        bool adding;
+        int hint;    // Task 5's link to Task 3 afterwards
+    } cases[] = {
+        {"a task deleted before the predecessor", 1, false, 2},
+        {"the predecessor deleted", 3, false, -1},
+        {"a task deleted after it", 4, false, 3},
+        {"a task added before it", 1, true, 4},
+    };
+    for (const Case& c : cases) {
+        open(std::vector<test::taskdef>(5, {1}), c.cursor);
+        t[5]->dep[0] = {t[3]->chrg, 3, 9, 100};
+        if (c.adding) {
+            script({K_ENTER, "New", K_F10, "other", K_F10, K_ESC});
+            addli();
+        } else {
+            deletetask();
+        }
+        const task& linked = *t[p.ntasks - 1];
+        ASSERT_EQ(text_of(linked.name), "Task 5") << c.what;
+        EXPECT_EQ(+linked.dep[0].pred, c.hint) << c.what;
+        if (c.hint >= 0) {
+            EXPECT_EQ(name(c.hint), "Task 3") << c.what;
+        }
+        EXPECT_EQ(check_invariants(), "") << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace qv
