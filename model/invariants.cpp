@@ -30,12 +30,15 @@ bool is_task(int n) { return n >= 0 && n < p.ntasks; }
 uint16_t charge(int i) { return static_cast<uint16_t>(t[i]->chrg); }
 
 std::string check_table() {
-    if (p.ntasks < 0 || p.ntasks > MAXTASKS) return say("task count %d outside 0-%d", p.ntasks, MAXTASKS);
-    if (p.ntasks > p.maxtasks) return say("task count %d above the capacity %d", p.ntasks, p.maxtasks);
+    if (p.ntasks < 0 || p.ntasks > MAXTASKS)
+        return say("task count %d outside 0-%d", p.ntasks, MAXTASKS);
+    if (p.ntasks > p.maxtasks)
+        return say("task count %d above the capacity %d", p.ntasks, p.maxtasks);
     if (p.maxtasks > MAXTASKS) return say("capacity %d above %d", p.maxtasks, MAXTASKS);
     const int used = p.ntasks == 0 ? 0 : p.ntasks + 1;  // the spare record behind the tasks
     for (int i = 0; i < MAXSLOTS; ++i) {
-        if (i < used && !t[i]) return say(i == p.ntasks ? "no spare record in slot %d" : "slot %d empty", i);
+        if (i < used && !t[i])
+            return say(i == p.ntasks ? "no spare record in slot %d" : "slot %d empty", i);
         if (i >= used && t[i]) return say("slot %d past the spare record holds a record", i);
     }
     std::vector<const task*> records(t, t + used);
@@ -50,7 +53,8 @@ std::string check_tasks() {
     std::vector<bool> charges(0x10000, false);
     for (int i = 0; i < p.ntasks; ++i) {
         const task& k = *t[i];
-        if (i > 0 && (k.level < 1 || k.level > MAXLEVEL)) return say("task %d on level %d", i, k.level);
+        if (i > 0 && (k.level < 1 || k.level > MAXLEVEL))
+            return say("task %d on level %d", i, k.level);
         if (charges[charge(i)]) return say("task %d repeats charge number %u", i, charge(i));
         charges[charge(i)] = true;
         if (charge(i) >= static_cast<uint16_t>(p.nextchrg))
@@ -58,7 +62,8 @@ std::string check_tasks() {
                        static_cast<uint16_t>(p.nextchrg));
         for (int slot = 0; slot < 8; ++slot) {
             const int pred = k.dep[slot].pred;
-            if (pred != -1 && !is_task(pred)) return say("task %d link %d names task %d", i, slot, pred);
+            if (pred != -1 && !is_task(pred))
+                return say("task %d link %d names task %d", i, slot, pred);
         }
     }
     return "";
@@ -70,8 +75,8 @@ std::string check_numbers() {
         char want[21];
         nextwbs(want, t[i]->level, t[i - 1]->wbs);
         if (text_of(t[i]->wbs) != std::string_view(want))
-            return say("task %d numbered \"%.*s\", not \"%s\"", i, static_cast<int>(text_of(t[i]->wbs).size()),
-                       t[i]->wbs, want);
+            return say("task %d numbered \"%.*s\", not \"%s\"", i,
+                       static_cast<int>(text_of(t[i]->wbs).size()), t[i]->wbs, want);
     }
     return "";
 }
@@ -95,9 +100,10 @@ std::string check_charges() {
                 dollars += t[j]->dcharged;
                 hours += t[j]->hbilled;
             }
-        if (t[i]->dcharged != static_cast<int32_t>(dollars) || t[i]->hbilled != static_cast<int32_t>(hours))
-            return say("task %d holds %d dollars and %d hours, its children %d and %d", i, t[i]->dcharged,
-                       t[i]->hbilled, static_cast<int32_t>(dollars), static_cast<int32_t>(hours));
+        const int32_t sum_dollars = static_cast<int32_t>(dollars), sum_hours = static_cast<int32_t>(hours);
+        if (t[i]->dcharged != sum_dollars || t[i]->hbilled != sum_hours)
+            return say("task %d holds %d dollars and %d hours, its children %d and %d", i,
+                       t[i]->dcharged, t[i]->hbilled, sum_dollars, sum_hours);
     }
     return "";
 }
@@ -132,7 +138,8 @@ std::string check_view() {
     if (!whole && !upper && !lower) return say("window rows %d-%d", d.wtop, d.wbot);
     if (d.crow < d.wtop || d.crow > d.wbot) return say("cursor row %d outside the window", d.crow);
     if (!is_task(d.row[d.crow])) return say("cursor row %d shows no task", d.crow);
-    if (d.namecol + d.namewidth > 80) return say("cursor bar from column %d, %d wide", d.namecol, d.namewidth);
+    if (d.namecol + d.namewidth > 80)
+        return say("cursor bar from column %d, %d wide", d.namecol, d.namewidth);
     if (d.flag1 != -1 || d.flag2 != -1) {
         if (d.flag1 < 1 || d.flag2 < d.flag1 || !is_task(d.flag2))
             return say("flagged range %d-%d", d.flag1, d.flag2);

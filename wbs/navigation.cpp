@@ -102,7 +102,8 @@ int maprows(int row, int task) {
     int empty = 0;
     while (d.wtop + empty < row && d.row[d.wtop + empty] == -1) ++empty;
     copy_rows(d.wtop, d.wtop + empty, row - empty - d.wtop + 1);
-    for (int r = row - empty + 1; r <= d.wbot; ++r) d.row[r] = static_cast<int16_t>(nexttask(d.row[r - 1]));
+    for (int r = row - empty + 1; r <= d.wbot; ++r)
+        d.row[r] = static_cast<int16_t>(nexttask(d.row[r - 1]));
     return row - empty;
 }
 

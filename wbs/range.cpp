@@ -92,8 +92,8 @@ void open_shift_prompt() {
 }
 
 // A shift changes the WBS numbers after the range and which tasks the view level shows, so the
-// window is filled again, the cursor kept on its task. The prompt window comes down meanwhile, so that
-// what it restores at the end is the outline as it is now.
+// window is filled again, the cursor kept on its task. The prompt window comes down meanwhile,
+// so that what it restores at the end is the outline as it is now.
 void show_shifted() {
     closedialog(PROMPT);
     keeprows(d.row[d.wtop], cursor_task());

@@ -14,7 +14,9 @@ constexpr int LAST_CHARGE = 0xFFFE;
 bool range_marked() { return d.flag1 >= 0 && d.flag1 <= d.flag2; }
 
 // Where a task number goes when tasks from `first` on move up by count.
-int16_t after_insert(int n, int first, int count) { return static_cast<int16_t>(n >= first ? n + count : n); }
+int16_t after_insert(int n, int first, int count) {
+    return static_cast<int16_t>(n >= first ? n + count : n);
+}
 
 // Where a task number goes when tasks first..first + count - 1 are removed: -1 for a removed task.
 int16_t after_remove(int n, int first, int count) {

@@ -15,7 +15,8 @@ namespace qv::test {
 // Whether a cell of row r's bar may carry the attribute shown: a row the cursor has left keeps
 // the bar in its level colour, where a row drawn afresh colours only its texts.
 inline bool left_bar(int r, int col, uint8_t attr) {
-    if (r == d.crow || col < d.namecol || col >= d.namecol + d.namewidth || d.row[r] < 0) return false;
+    if (r == d.crow || d.row[r] < 0 || col < d.namecol || col >= d.namecol + d.namewidth)
+        return false;
     return attr == s.lcolor[t[d.row[r]]->level % 10];
 }
 
@@ -35,11 +36,11 @@ inline std::string stale_rows(int screen) {
         if (split && r == 8) continue;
         for (int col = 0; col < COLS; ++col) {
             const int at = ((r + 6) * COLS + col) * 2;
-            if (shown[at] == video[at] && (shown[at + 1] == video[at + 1] || left_bar(r, col, shown[at + 1])))
-                continue;
+            const bool same_attr = shown[at + 1] == video[at + 1] || left_bar(r, col, shown[at + 1]);
+            if (shown[at] == video[at] && same_attr) continue;
             char text[96];
-            std::snprintf(text, sizeof text, "row %d (task %d) column %d shows %02x/%02x, not %02x/%02x", r, d.row[r],
-                          col, shown[at], shown[at + 1], video[at], video[at + 1]);
+            std::snprintf(text, sizeof text, "row %d (task %d) column %d shows %02x/%02x, not %02x/%02x",
+                          r, d.row[r], col, shown[at], shown[at + 1], video[at], video[at + 1]);
             broken = text;
             break;
         }

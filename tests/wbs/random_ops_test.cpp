@@ -39,7 +39,9 @@ struct driver {
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
     bool chance(int percent) { return below(100) < percent; }
     template <std::size_t N> int one_of(const int (&choices)[N]) { return choices[below(N)]; }
-    template <std::size_t N> const char* one_of(const char* const (&choices)[N]) { return choices[below(N)]; }
+    template <std::size_t N> const char* one_of(const char* const (&choices)[N]) {
+        return choices[below(N)];
+    }
     void keys(std::initializer_list<int> codes) { term.keys(codes); }
     void type(const std::string& text) { term.type(text); }
     // Keys for the messages a refused command shows; what a command leaves unread is dropped.
@@ -47,7 +49,8 @@ struct driver {
 };
 
 // Page Down twice as often: past the end it shows the last task even below the view level.
-constexpr int cursor_keys[] = {K_UP, K_DOWN, K_PGUP, K_PGDN, K_PGDN, K_HOME, K_END, K_CTRL_PGUP, K_CTRL_PGDN};
+constexpr int cursor_keys[] = {K_UP,   K_DOWN, K_PGUP,      K_PGDN,     K_PGDN,
+                               K_HOME, K_END,  K_CTRL_PGUP, K_CTRL_PGDN};
 constexpr const char* categories[] = {"hardware", "code", "misc"};  // one fits under each parent
 constexpr const char* task_files[] = {"a", "b", "none"};
 
@@ -238,7 +241,8 @@ std::string view_shown() {
 // The queued keys, for the report of a failure: characters as themselves, key codes in brackets.
 std::string keys_of(const test::ScriptTerminal& term) {
     std::string out;
-    for (int k : term.script) out += k >= 32 && k < 127 ? std::string(1, static_cast<char>(k)) : "<" + std::to_string(k) + ">";
+    for (int k : term.script)
+        out += k >= 32 && k < 127 ? std::string(1, static_cast<char>(k)) : "<" + std::to_string(k) + ">";
     return out;
 }
 
@@ -296,9 +300,9 @@ protected:
             if (broken.empty() && inside) broken = view_shown();
             if (done.size() > 40) done.pop_front();
             if (!broken.empty()) {
-                ADD_FAILURE() << "seed " << seed << ", command " << step << " (" << name << "): " << broken
-                              << "\nthe last commands:" << history(done) << "\nthe screen:\n"
-                              << test::screen_dump(true);
+                ADD_FAILURE() << "seed " << seed << ", command " << step << " (" << name
+                              << "): " << broken << "\nthe last commands:" << history(done)
+                              << "\nthe screen:\n" << test::screen_dump(true);
                 return false;
             }
         }
@@ -314,8 +318,8 @@ long from_environment(const char* name, long otherwise) {
 TEST_F(RandomOperations, EveryCommandKeepsTheInvariantsAndTheScreen) {
     const long count = from_environment("QV_SOAK_COMMANDS", 2000);
     const long seed = from_environment("QV_SOAK_SEED", -1);
-    const std::vector<unsigned> seeds =
-        seed >= 0 ? std::vector<unsigned>{static_cast<unsigned>(seed)} : std::vector<unsigned>{1, 2, 3};
+    std::vector<unsigned> seeds = {1, 2, 3};
+    if (seed >= 0) seeds = {static_cast<unsigned>(seed)};
     for (unsigned s : seeds)
         if (!run(s, count)) break;
 }
