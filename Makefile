@@ -37,7 +37,7 @@ soak: deps
 	for seed in $(SOAK_SEEDS); do \
 		QV_SOAK_SEED=$$seed QV_SOAK_COMMANDS=$(SOAK_COMMANDS) ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		build-soak/tests/qv_tests --gtest_filter='RandomOperations.*' || exit 1; \
+		build-soak/tests/qv_tests --gtest_filter='*RandomOperations*' || exit 1; \
 	done
 
 bench: deps

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files/file_commands.h"
+#include "host/host.h"
 #include "model/cost_model.h"
 #include "model/globals.h"
 #include "model/invariants.h"
@@ -224,6 +225,10 @@ void first_project(driver& x) {
             k.dep[0] = {t[pred]->chrg, static_cast<int16_t>(pred), 9, 100};
         }
     }
+    // Half the runs with memory for only 40 more tasks at each visit, so that the commands
+    // meet the capacity.
+    const long room = x.chance(50) ? 40 : MAXTASKS;
+    set_host_free_memory(75000 + room * static_cast<long>(sizeof(task)));
     setmaxtasks();
     rollup();
     set_text(p.fname, "soak1");
@@ -252,10 +257,10 @@ std::string history(const std::deque<std::string>& done) {
     return out.str();
 }
 
-class RandomOperations : public test::QvTest {
+class RandomOperations : public test::QvTest, public testing::WithParamInterface<unsigned> {
 protected:
-    // Runs count commands from seed; false, after reporting, at the first broken invariant.
-    bool run(unsigned seed, long count) {
+    // Runs count commands from seed, up to the first broken invariant, which it reports.
+    void run(unsigned seed, long count) {
         driver x{term, std::mt19937(seed)};
         first_project(x);
         bool inside = enter(x);
@@ -303,10 +308,9 @@ protected:
                 ADD_FAILURE() << "seed " << seed << ", command " << step << " (" << name
                               << "): " << broken << "\nthe last commands:" << history(done)
                               << "\nthe screen:\n" << test::screen_dump(true);
-                return false;
+                return;
             }
         }
-        return true;
     }
 };
 
@@ -315,14 +319,17 @@ long from_environment(const char* name, long otherwise) {
     return text && *text ? std::strtol(text, nullptr, 10) : otherwise;
 }
 
-TEST_F(RandomOperations, EveryCommandKeepsTheInvariantsAndTheScreen) {
-    const long count = from_environment("QV_SOAK_COMMANDS", 2000);
+std::vector<unsigned> seeds() {
     const long seed = from_environment("QV_SOAK_SEED", -1);
-    std::vector<unsigned> seeds = {1, 2, 3};
-    if (seed >= 0) seeds = {static_cast<unsigned>(seed)};
-    for (unsigned s : seeds)
-        if (!run(s, count)) break;
+    if (seed >= 0) return {static_cast<unsigned>(seed)};
+    return {1, 2, 3};
 }
+
+TEST_P(RandomOperations, EveryCommandKeepsTheInvariantsAndTheScreen) {
+    run(GetParam(), from_environment("QV_SOAK_COMMANDS", 2500));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomOperations, testing::ValuesIn(seeds()));
 
 }  // namespace
 }  // namespace qv
