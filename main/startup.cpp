@@ -11,6 +11,7 @@
 #include "model/project.h"
 #include "model/stores.h"
 #include "menu/tree.h"
+#include "plan/cost_screen.h"
 #include "model/colours.h"
 #include "screen/video.h"
 #include "wbs/wbs_screen.h"
@@ -35,7 +36,7 @@ struct command {
 constexpr command commands[] = {
     {1000, true, end_of_program}, // Quit
     {1001, false, planwbs},       // Plan WBS
-    {1002, false, nullptr},       // Plan Costs: plancost
+    {1002, false, plancost},      // Plan Costs
     {1003, false, nullptr},       // Plan Dependencies: plandep
     {1004, false, nullptr},       // Plan Risk: planrisk
     {1005, false, nullptr},       // Plan Schedule: planskd
