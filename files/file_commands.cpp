@@ -75,10 +75,12 @@ std::string listing_pattern(const char* typed) {
 
 void list_projects(const std::string& pattern) {
     constexpr int first_col = 7, step = 14, last_col = 62, first_row = 11, last_row = 18;
+    constexpr std::size_t extension = 4; // ".ppp", which every name the pattern finds ends in
     int row = first_row, col = first_col;
     for (const std::string& file : find_files(pattern)) {
         if (row > last_row) break;
-        std::string name = file.substr(0, file.find('.'));
+        // A name may hold dots of its own ("v1.2"), and one wider than its cell is cut there.
+        std::string name = file.substr(0, file.size() - extension).substr(0, step);
         putstr(row, col, name.c_str());
         col += step;
         if (col > last_col) {

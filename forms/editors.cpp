@@ -89,7 +89,9 @@ private:
 
 // The value of a text as the standard decimal conversion reads it: leading blanks skipped, a
 // sign, digits with an optional point and exponent; 0 when no number starts the text. Parsed
-// apart from the C locale so that a decimal comma in the user's locale changes nothing.
+// apart from the C locale so that a decimal comma in the user's locale changes nothing. A
+// number a double cannot hold, too large or too small (1e-400, which the C conversion reads as
+// 0), reads as infinite: outside every field's range, it is refused rather than taken as 0.
 double decimal_value(const char* text) {
     while (*text == ' ' || *text == '\t') ++text;
     bool negative = *text == '-';

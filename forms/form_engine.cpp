@@ -16,6 +16,7 @@
 #include "model/calendar.h"
 #include "model/globals.h"
 #include "model/cost_model.h"
+#include "model/stores.h"
 #include "screen/keys.h"
 #include "model/colours.h"
 #include "screen/video.h"
@@ -288,9 +289,9 @@ constexpr catentry catalogue[] = {
      "How important is this project to your company (1-99, 99=high.)"},
     {107, editor::date, 8, 0, 0, nullptr,
      "Enter the start date for this project (format MM/DD/YY)"},
-    {108, editor::number, 4, 0, 9.99, "%-4.2f",
+    {108, editor::number, 4, RATE_RANGE.min, RATE_RANGE.max, "%-4.2f",
      "Enter the burden rate for this burden category (ex. 1.90 for 90% burden)."},
-    {109, editor::number, 4, 0, 9.99, "%-4.2f",
+    {109, editor::number, 4, RATE_RANGE.min, RATE_RANGE.max, "%-4.2f",
      "Enter the markup rate for this markup category (ex. 1.10 for 10% markup)."},
     {110, editor::number, 1, 1, 4, "%1.0f",
      "Method of payment (1-invoice on delivery; 2-invoice monthly during work; 3-monthly cost, fee on delivery; 4-periodic installments.)"},
@@ -299,16 +300,18 @@ constexpr catentry catalogue[] = {
      "Are resource estimates: f-fixed or o-optimal? (see manual for details)."},
     {115, editor::number, 3, 0, 249, "%-3.0f", "Enter the number for this employee (0-249)."},
     {116, editor::line, 20, 0, 0, nullptr, "Enter the name of this employee."},
-    {118, editor::number, 5, 0, 99, "%-5.2f",
+    {118, editor::number, 5, LEASE_RANGE.min, LEASE_RANGE.max, "%-5.2f",
      "What percent of the purchase price is invoiced during this month of the lease (0-99)? (see manual for details)"},
-    {120, editor::number, 5, 0, 99, "%-5.2f",
+    {120, editor::number, 5, LEASE_RANGE.min, LEASE_RANGE.max, "%-5.2f",
      "Percent of burdened cost  depreciated during this month of the lease (0-99). (see manual for details)"},
     // The limit is 168 hours but the field holds two digits.
     {121, editor::number, 2, 1, 168, "%1.0f",
      "Enter the number of working hours per week (ie. 40)."},
-    {122, editor::number, 5, 0, 600, "%-6.2f",
+    // At most what an employee's rate holds in cents.
+    {122, editor::number, 5, 0, 327.67, "%-6.2f",
      "Enter the cost per hour for this resource in dollars and cents (ie. 9.50)."},
-    {123, editor::number, 3, 0, 120, "%-3.0f", "Enter the number for this month (0-120)."},
+    // The lease table's last month is 119.
+    {123, editor::number, 3, 0, 119, "%-3.0f", "Enter the number for this month (0-120)."},
 };
 
 const catentry* entry_of(int code) {

@@ -14,6 +14,9 @@
 #include "plan/cost_screen.h"
 #include "model/colours.h"
 #include "screen/video.h"
+#include "setup/display.h"
+#include "setup/organization.h"
+#include "setup/version.h"
 #include "wbs/wbs_screen.h"
 
 namespace qv {
@@ -70,9 +73,9 @@ constexpr command commands[] = {
     {1034, false, nullptr},       // Destination Screen: report_to_screen
     {1035, false, nullptr},       // Destination Printer: report_to_printer
     {1036, false, nullptr},       // Destination Disk: report_to_disk
-    {1037, false, nullptr},       // Setup Organization: organization
-    {1038, false, nullptr},       // Setup Display: display
-    {1039, false, nullptr},       // Setup Version: disp_version
+    {1037, false, organization},  // Setup Organization: organization
+    {1038, false, display},       // Setup Display: display
+    {1039, false, disp_version},  // Setup Version: disp_version
     {1041, false, purge},         // File Purge: purge
 };
 

@@ -2,9 +2,11 @@
 // the derived figures (totals, resource sums, link targets, schedule fit, risks) up to date.
 #include "model/cleanup.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "model/globals.h"
 #include "model/project.h"
@@ -17,46 +19,71 @@ namespace qv {
 
 namespace {
 
-// A spare record for slot p.ntasks; false when memory is exhausted.
-bool have_spare() {
-    if (!t[p.ntasks]) t[p.ntasks] = newtask();
-    return t[p.ntasks] != nullptr;
+// The fillers the level gaps call for: a gap of n levels takes n - 1.
+int fillers_wanted() {
+    int n = 0;
+    for (int i = 1; i < p.ntasks; ++i) n += std::max(t[i]->level - t[i - 1]->level - 1, 0);
+    return n;
 }
 
-// Inserts the filler for a level gap in front of task i; false when the check must end.
-bool insert_filler(int i) {
-    if (p.ntasks >= task_capacity()) {
-        error("Too many tasks.");
-        return false;
+// Takes the records of up to `wanted` fillers as one insertion after another would: each filler
+// is the spare record of its moment, and a new spare is allocated behind it. `spare` is the
+// spare record left over (nullptr when memory ran out). Returns the message that ends the check,
+// or nullptr.
+const char* take_records(int wanted, std::vector<task*>& fillers, task*& spare) {
+    spare = t[p.ntasks];
+    for (int n = 0; n < wanted; ++n) {
+        if (p.ntasks + n >= task_capacity()) return "Too many tasks.";
+        if (!spare) spare = newtask();
+        if (!spare) return "Out of memory.";
+        fillers.push_back(spare);
+        spare = newtask();
+        if (!spare) return "Out of memory.";
     }
-    if (!have_spare()) {
-        error("Out of memory.");
-        return false;
+    return nullptr;
+}
+
+// The filler at index i: one level below the task before it, with its category and type.
+void make_filler(int i) {
+    const task& before = *t[i - 1];
+    cleartask(i);
+    task& filler = *t[i];
+    std::memcpy(filler.cat, before.cat, sizeof filler.cat);
+    filler.type = before.type;
+    filler.level = static_cast<uint8_t>(before.level + 1);
+    filler.chrg = p.nextchrg++;
+    set_text(filler.name, "@@@@@@@@@@@@@@@@@@@@");
+}
+
+// Puts the fillers into the level gaps in table order, as many as there are, in one pass over
+// the table, and renumbers once from the first of them.
+void insert_fillers(const std::vector<task*>& fillers, task* spare) {
+    std::vector<task*> order;
+    order.reserve(static_cast<size_t>(p.ntasks) + fillers.size());
+    std::vector<int> at;
+    for (int i = 0; i < p.ntasks; ++i) {
+        if (i > 0)
+            for (int level = t[i - 1]->level + 1; level < t[i]->level && at.size() < fillers.size(); ++level) {
+                order.push_back(fillers[at.size()]);
+                at.push_back(static_cast<int>(order.size()) - 1);
+            }
+        order.push_back(t[i]);
     }
-    const task& parent = *t[findparent(i)];
-    task* filler = t[p.ntasks];
-    cleartask(p.ntasks);
-    std::memcpy(filler->cat, parent.cat, sizeof filler->cat);
-    filler->type = parent.type;
-    filler->level = static_cast<uint8_t>(parent.level + 1);
-    filler->chrg = p.nextchrg++;
-    set_text(filler->name, "@@@@@@@@@@@@@@@@@@@@");
-    for (int k = p.ntasks; k > i; --k) t[k] = t[k - 1];
-    t[i] = filler;
-    ++p.ntasks;
-    t[p.ntasks] = newtask();
-    if (!t[p.ntasks]) {
-        error("Out of memory.");
-        return false;
-    }
-    renumber(i - 1);
-    return true;
+    std::copy(order.begin(), order.end(), t);
+    p.ntasks = static_cast<int16_t>(order.size());
+    t[p.ntasks] = spare;
+    for (int i : at) make_filler(i);
+    renumber(at.front() - 1);
 }
 
 bool check_levels() {
-    for (int i = 1; i < p.ntasks; ++i)
-        if (t[i]->level > t[i - 1]->level + 1 && !insert_filler(i)) return false;
-    return true;
+    std::vector<task*> fillers;
+    task* spare = nullptr;
+    const char* fault = take_records(fillers_wanted(), fillers, spare);
+    if (!fillers.empty()) insert_fillers(fillers, spare);
+    if (!fault) return true;
+    error(fault);
+    return false;
 }
 
 // The sums wrap in 32 bits, as the roll-ups of the cost model do.
@@ -92,9 +119,10 @@ void check_resources() {
 }
 
 void check_links() {
+    const chrgindex tasks;
     for (int i = 1; i < p.ntasks; ++i)
-        for (int slot = 0; slot < 8; ++slot)
-            if (t[i]->dep[slot].predchrg != -1) t[i]->dep[slot].pred = static_cast<int16_t>(findpred(i, slot));
+        for (linkslot& l : t[i]->dep)
+            if (l.predchrg != -1) l.pred = static_cast<int16_t>(tasks.find(l.predchrg, l.pred));
 }
 
 void check_schedule() {
@@ -102,9 +130,10 @@ void check_schedule() {
     root.dur = static_cast<int16_t>(optimum(root));
     root.sdate = 0;
     root.edate = root.dur;
+    const std::vector<int16_t> parents = findparents();
     for (int i = 1; i < p.ntasks; ++i) {
         task& k = *t[i];
-        task& parent = *t[findparent(i)];
+        task& parent = *t[parents[i]];
         bool product = k.type == 'S';
         if (k.dur <= 1) {
             k.dur = static_cast<int16_t>(optimum(k));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <numeric>
 #include <string>
 
 #include "model/globals.h"
@@ -37,7 +38,9 @@ char next_digit(char c) {
     return static_cast<char>(n);
 }
 
-bool chrg_at(int j, int16_t c) { return t[j] && t[j]->chrg == c; }
+// The spare record at p.ntasks is searched past but never matches: its charge number is left
+// over (0 in a fresh record, which would name the project row).
+bool chrg_at(int j, int16_t c) { return j < p.ntasks && t[j] && t[j]->chrg == c; }
 
 int search_up(int from, int to, int16_t c) {
     for (int j = from; j <= to; ++j)
@@ -66,6 +69,18 @@ int findparent(int i) {
     for (int j = i - 1; j >= 0; --j)
         if (level_of(j) < own) return j;
     return -1;
+}
+
+std::vector<int16_t> findparents() {
+    std::vector<int16_t> parent(static_cast<size_t>(p.ntasks));
+    // The tasks that may still be a later task's parent: each deeper than the one before it.
+    std::vector<int16_t> open;
+    for (int i = 0; i < p.ntasks; ++i) {
+        while (!open.empty() && level_of(open.back()) >= level_of(i)) open.pop_back();
+        parent[i] = open.empty() ? int16_t{-1} : open.back();
+        open.push_back(static_cast<int16_t>(i));
+    }
+    return parent;
 }
 
 int nexttask(int i) {
@@ -120,7 +135,7 @@ int findpred(int i, int slot) {
     const linkslot link = t[i]->dep[slot];
     const int16_t c = link.predchrg;
     const int p0 = link.pred;
-    const int last = p.ntasks;  // the spare record behind the last task is searched too
+    const int last = p.ntasks;  // the range runs to the spare record's slot
     if (p0 < 0 || p0 > last) return search_up(0, last, c);
     if (chrg_at(p0, c)) return p0;
     int j = 1;
@@ -130,6 +145,40 @@ int findpred(int i, int slot) {
     }
     if (p0 + j > last) return search_up(0, p0 - j, c);
     return search_up(p0 + j, last, c);
+}
+
+chrgindex::chrgindex() : last(p.ntasks), low(0) {
+    if (last < 1) return;
+    // A counting sort over the charge numbers in use: linear in the tasks and in their range.
+    std::vector<int16_t> chrg(static_cast<size_t>(last));
+    for (int i = 0; i < last; ++i) chrg[i] = t[i]->chrg;
+    const auto [lowest, highest] = std::minmax_element(chrg.begin(), chrg.end());
+    low = *lowest;
+    start.assign(static_cast<size_t>(*highest - low + 2), 0);
+    for (int16_t c : chrg) ++start[c - low + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    tasks.resize(static_cast<size_t>(last));
+    for (int i = 0; i < last; ++i) tasks[fill[chrg[i] - low]++] = static_cast<int16_t>(i);
+}
+
+int chrgindex::find(int16_t c, int pred) const {
+    const int k = c - low;
+    if (k < 0 || k + 1 >= static_cast<int>(start.size())) return -1;
+    const auto first = tasks.begin() + start[k], end = tasks.begin() + start[k + 1];
+    if (first == end) return -1;
+    if (pred < 0 || pred > last) return *first;
+    const auto above = std::lower_bound(first, end, pred);
+    if (above != end && *above == pred) return pred;
+    // findpred walks outward, the later side first, until one side leaves the range 0 to
+    // last, then searches the rest of the other side in increasing order. Whatever it has not
+    // reached by then lies on that other side, so the lowest index wins.
+    const int reach = std::min(pred, last - pred);
+    const int up = above != end ? *above - pred : last + 1;
+    const int down = above != first ? pred - *(above - 1) : last + 1;
+    if (up <= reach && up <= down) return pred + up;
+    if (down <= reach) return pred - down;
+    return *first;
 }
 
 int getlevel(int& level, int i) {

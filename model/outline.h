@@ -2,7 +2,9 @@
 // visible at the view level, WBS numbers, the category vocabulary and link resolution.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -10,6 +12,8 @@ namespace qv {
 int isnode(int i);
 // The nearest earlier task with a lower level; -1 for task 0.
 int findparent(int i);
+// findparent of every task 0 to p.ntasks - 1, found in one pass over the table.
+std::vector<int16_t> findparents();
 // The next (previous) task whose level is at most d.view; -1 when there is none.
 int nexttask(int i);
 int prevtask(int i);
@@ -26,7 +30,25 @@ int testcat(std::string_view category);
 int find_cat(std::string_view category);
 
 // The current sequential number of the predecessor named by link slot `slot` of task i, or -1.
+// The spare record is never a predecessor.
 int findpred(int i, int slot);
+
+// The tasks' charge numbers, indexed once so that any number of links resolve as findpred
+// resolves them, without a search of the table for each; valid until the table changes.
+class chrgindex {
+public:
+    chrgindex();  // indexes tasks 0 to p.ntasks - 1
+    // findpred's answer for a link that names charge number c, with the hint pred.
+    int find(int16_t c, int pred) const;
+
+private:
+    int last;  // p.ntasks: the searched range ends at the spare record
+    int low;   // the lowest charge number in use
+    // The tasks of charge number low + k are tasks[start[k]] to tasks[start[k + 1] - 1], in
+    // table order.
+    std::vector<int> start;
+    std::vector<int16_t> tasks;
+};
 
 // Lets the user choose the level of a new task after task i; returns the key that ended it.
 int getlevel(int& level, int i);

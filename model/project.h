@@ -27,4 +27,13 @@ void set_newtask_limit(std::optional<int> left);
 // Frees slots 0 to p.ntasks (the spare included) and leaves the no-project table.
 void freetasks();
 
+// Brings what a file says of task i into the table's bounds (p.ntasks tasks): its level, link
+// targets, employees and categories are never used as indices unchecked.
+void repair_task(int i);
+// After a project's records are read: every task repaired, the task capacity at least the
+// task count, the next charge number above those in use, and the view as the program itself
+// holds it (both windows of a split showing the outline, the cursor on a task, the name bar,
+// the flags and the Gantt scale).
+void repair_project();
+
 }  // namespace qv

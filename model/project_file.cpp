@@ -12,10 +12,6 @@ namespace qv {
 
 namespace {
 constexpr std::size_t VERSION_LEN = sizeof version - 1;
-constexpr int MAXLEVEL = 9;
-constexpr int MAXEMP = 249;
-constexpr int MAXCAT = 5;
-constexpr int ROWS_SHOWN = 17;
 
 // Copies a block from a file image the way a short read fills a record: what is there.
 // True when the whole block was there.
@@ -38,55 +34,6 @@ bool task_image(std::string& bytes) {
             return false;
     }
     return true;
-}
-
-bool shows_task(int n) {
-    return n >= 0 && n < p.ntasks;
-}
-
-bool gantt_scale(int scale) {
-    return scale == 7 || scale == 30 || scale == 90;
-}
-
-bool rows_valid() {
-    for (int r = 0; r < ROWS_SHOWN; ++r) {
-        int n = d.row[r];
-        if (n != -1 && !shows_task(n)) return false;
-    }
-    return true;
-}
-
-bool window_valid() {
-    bool whole = d.wtop == 0 && d.wbot == 16;
-    bool upper = d.wtop == 0 && d.wbot == 7;
-    bool lower = d.wtop == 9 && d.wbot == 16;
-    return (whole || upper || lower) && d.crow >= d.wtop && d.crow <= d.wbot &&
-           shows_task(d.row[d.crow]);
-}
-
-// An unsplit window of the tasks visible at the view level, from task 0, cursor on top.
-void refill_view() {
-    d.wtop = 0;
-    d.wbot = 16;
-    d.crow = 0;
-    int r = 0;
-    for (int i = 0; i < p.ntasks && r < ROWS_SHOWN; ++i)
-        if (i == 0 || t[i]->level <= d.view) d.row[r++] = static_cast<int16_t>(i);
-    while (r < ROWS_SHOWN)
-        d.row[r++] = -1;
-}
-
-void repair_view() {
-    if (!rows_valid() || !window_valid()) refill_view();
-    int f1 = d.flag1, f2 = d.flag2;
-    if ((f1 != -1 && !shows_task(f1)) || (f2 != -1 && !shows_task(f2))) d.flag1 = d.flag2 = -1;
-    if (!gantt_scale(d.gscale)) {
-        d.gscale = 7;
-        d.gend = static_cast<int16_t>(d.gstart + 8 * 7);
-    }
-    // Shifting moves by gdays, so it must be the one that belongs to the scale.
-    double gdays = d.gscale / 5.0;
-    if (!(+d.gdays == gdays)) d.gdays = gdays;
 }
 
 // Reads the task records into freshly allocated slots 0 to n (the last one the spare).
@@ -162,27 +109,7 @@ void load_new(std::string_view name) {
     p.ntasks = 0;
     if (!read_tasks(bytes, n)) return;
     p.ntasks = static_cast<int16_t>(n);
-    for (int i = 0; i < n; ++i)
-        repair_task(i);
-    repair_view();
-}
-
-void repair_task(int i) {
-    task& k = *t[i];
-    if (i == 0)
-        k.level = 0;
-    else if (k.level < 1)
-        k.level = 1;
-    else if (k.level > MAXLEVEL)
-        k.level = MAXLEVEL;
-    for (linkslot& l : k.dep) {
-        int pred = l.pred;
-        if (pred != -1 && !shows_task(pred)) l.pred = -1;
-    }
-    for (resslot& r : k.res)
-        if (r.emp > MAXEMP) r.emp = 0;
-    if (k.bcat > MAXCAT) k.bcat = 0;
-    if (k.mcat > MAXCAT) k.mcat = 0;
+    repair_project();
 }
 
 } // namespace qv

@@ -20,8 +20,4 @@ int save_project();
 // left to the caller.
 void load_new(std::string_view name);
 
-// Brings what a file says of task i into the table's bounds (p.ntasks tasks): its level, link
-// targets, employees and categories are never used as indices unchecked.
-void repair_task(int i);
-
 } // namespace qv

@@ -20,6 +20,33 @@ bool load_store(const char* name, void* records, std::size_t size) {
     return true;
 }
 
+// A value outside its range comes to the nearest limit, one that is not a number to the lower.
+double within(double v, setting_range r) {
+    if (!(v >= r.min)) return r.min;
+    return v > r.max ? r.max : v;
+}
+
+// A settings file is written by the organization screen, which keeps every constant and rate
+// in its range; one that is not (a damaged or foreign file) would reach the cost model's
+// conversions to integers out of their range.
+void hold_to_ranges() {
+    sp.opt1 = within(sp.opt1, OPT1_RANGE);
+    sp.opt2 = within(sp.opt2, OPT2_RANGE);
+    sp.pen1 = within(sp.pen1, PEN_RANGE);
+    sp.pen2 = within(sp.pen2, PEN_RANGE);
+    sp.discount = within(sp.discount, DISCOUNT_RANGE);
+    sp.apdelay = static_cast<uint8_t>(within(sp.apdelay, DELAY_RANGE));
+    sp.ardelay = static_cast<uint8_t>(within(sp.ardelay, DELAY_RANGE));
+    for (int k = 0; k < 6; ++k) {
+        sp.burden[k] = within(sp.burden[k], RATE_RANGE);
+        sp.markup[k] = within(sp.markup[k], RATE_RANGE);
+    }
+    for (leaseentry& e : sp.leasetab) {
+        e.lpay = static_cast<float>(within(e.lpay, LEASE_RANGE));
+        e.ldep = static_cast<float>(within(e.ldep, LEASE_RANGE));
+    }
+}
+
 bool save_image(const char* name, std::string_view bytes) {
     if (replace_file(name, bytes)) return true;
     error("File opening error.");
@@ -49,6 +76,7 @@ std::string startup_load() {
     std::memcpy(&sp, bytes.data() + sizeof s, sizeof sp);
     s.dest = 1;
     s.queue = 0;
+    hold_to_ranges();
 
     setvmode();
 

@@ -157,6 +157,9 @@ void gentask(int screen, int i, rowtext& row) {
     std::string_view name = text_of(k.name);
     std::snprintf(row.texts[NAME_COL], COLTEXT, "%*s%.*s", k.level, "", int(name.size()), name.data());
     screen_columns(screen, i, row);
+    // A field from a file may fill its array unterminated, a number may be wider than its
+    // column: no text runs past its column into the next or over the frame.
+    for (int c = 0; c < row.ncols; ++c) row.texts[c][row.widths[c]] = '\0';
 }
 
 void puttask(int row, const rowtext& text) {

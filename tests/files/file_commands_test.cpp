@@ -1,4 +1,5 @@
 // The File menu's dialogs and the save offer, driven by key scripts.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -237,7 +238,7 @@ TEST_F(FileCommands, RecallEscKeepsTheProject) {
 class Directory : public FileCommands {
   protected:
     static void touch(const std::string& name) { write_bytes(name, ""); }
-    // The names in the listing window, row by row.
+    // The names in the listing window, row by row, each cell read as 14 columns.
     std::string listing() const {
         std::string all;
         for (int r = 11; r <= 18; ++r)
@@ -248,21 +249,34 @@ class Directory : public FileCommands {
             }
         return all;
     }
+    // What the listing should show: the project files in the order the directory itself
+    // returns its entries, each name without ".ppp" and cut to its cell.
+    static std::string directory_order(std::size_t at_most) {
+        std::string all;
+        std::size_t count = 0;
+        DIR* dir = ::opendir(".");
+        while (dirent* e = ::readdir(dir)) {
+            const std::string name = e->d_name;
+            if (name[0] == '.' || name.size() <= 4 || !name.ends_with(".ppp")) continue;
+            if (count++ < at_most) all += name.substr(0, std::min<std::size_t>(name.size() - 4, 14)) + ",";
+        }
+        ::closedir(dir);
+        return all;
+    }
 };
 
 TEST_F(Directory, ListsFourToARowInDirectoryOrder) {
     for (const char* name : {"one.ppp", "two.ppp", "three.ppp", "four.ppp", "five.ppp", "a.b.ppp",
                              "six.ttt", "seven.ddd"})
         touch(name);
-    std::string expect;
-    for (const std::string& f : find_files("*.ppp"))
-        expect += f.substr(0, f.find('.')) + ",";
+    const std::string expect = directory_order(32);
     keys({K_ENTER});
     EXPECT_THROW(qv::dir(), script_exhausted);
     EXPECT_EQ(message(), "Listing complete            ");
     EXPECT_EQ(shown_cell(1, 1, 1), s.icolor) << "a notice, not an error";
     EXPECT_EQ(listing(), expect);
     EXPECT_EQ(std::count(expect.begin(), expect.end(), ','), 6);
+    EXPECT_NE(expect.find("a.b,"), std::string::npos) << "only the extension is cut off";
     EXPECT_EQ(shown(12, 7, 14).find_first_not_of(' '), 0u) << "the fifth name opens row 12";
     EXPECT_EQ(shown_cell(10, 5), 201) << "the listing window";
 }
@@ -274,11 +288,28 @@ TEST_F(Directory, AtMostThirtyTwoNames) {
     EXPECT_THROW(qv::dir(), script_exhausted);
     std::string names = listing();
     EXPECT_EQ(std::count(names.begin(), names.end(), ','), 32);
-    std::string expect;
-    std::vector<std::string> files = find_files("*.ppp");
-    for (int i = 0; i < 32; ++i)
-        expect += files[i].substr(0, files[i].find('.')) + ",";
-    EXPECT_EQ(names, expect) << "the first 32 found";
+    EXPECT_EQ(names, directory_order(32)) << "the first 32 found";
+}
+
+// Names with dots of their own and names wider than a cell: each stays in its 14 columns, and
+// the name listed is the one Recall takes.
+TEST_F(Directory, EachNameStaysInItsCellAndCanBeRecalled) {
+    for (const char* name : {"v1.2", "plan.2024.final", "abcdefghijklmnopqrst", "x", "y.z", "m"}) {
+        project(1, name);
+        ASSERT_EQ(save_project(), 0) << name;
+    }
+    keys({K_ENTER});
+    EXPECT_THROW(qv::dir(), script_exhausted);
+    EXPECT_EQ(listing(), directory_order(32));
+    for (int r = 11; r <= 18; ++r)
+        EXPECT_EQ(shown(r, 63, 11), std::string(11, ' ')) << "nothing runs past the fourth cell on row " << r;
+
+    freetasks();
+    type("v1.2");
+    keys({K_ENTER});
+    restore();
+    EXPECT_EQ(+p.ntasks, 2);
+    EXPECT_EQ(text_of(p.fname), "v1.2");
 }
 
 TEST_F(Directory, ListsATypedFolderUpToItsFirstBlank) {

@@ -156,6 +156,36 @@ TEST_F(Editors, OutOfRangeReopensOnTheInitialText) {
     }
 }
 
+// A number that does not fit a double is refused, whether too large or too small: the standard
+// conversion would read 1e-400 as 0, a value the user never typed. Zero written with any
+// exponent is still zero, and a number a double holds only with less precision is kept.
+TEST_F(Editors, NumbersADoubleCannotHoldAreRefused) {
+    struct Case {
+        const char* typed;
+        const char* accepted;  // nullptr: refused, the field opens again
+    } cases[] = {
+        {"1e-400", nullptr},     {"-1e-400", nullptr},   {"1e-330", nullptr},
+        {"0.001e-321", nullptr}, {"1e400", nullptr},     {"-1e400", nullptr},
+        {"0e-400", "0"},         {"0.000e-999", "0"},    {"1e-310", "1e-310"},
+        {"1000e-310", "1e-307"}, {"1e-5", "1e-05"},
+    };
+    for (editor e : {editor::num, editor::days, editor::hours}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + " editor " + std::to_string(static_cast<int>(e)));
+            term.script.clear();
+            type(c.typed);
+            keys({K_ENTER});
+            char dest[13];
+            if (c.accepted) {
+                EXPECT_EQ(run(e, dest, "", 12, -1000, 1000, "%g"), K_ENTER);
+                EXPECT_STREQ(dest, c.accepted);
+            } else {
+                EXPECT_THROW(run(e, dest, "", 12, -1000, 1000, "%g"), test::script_exhausted);
+            }
+        }
+    }
+}
+
 TEST_F(Editors, AnAcceptedDurationIsRedrawnFormattedANumberIsNot) {
     type("2w");
     keys({K_ENTER});

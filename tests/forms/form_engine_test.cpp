@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -305,6 +306,158 @@ TEST_F(Catalogue, EditorsAcceptOnlyTheirRange) {
         } else {
             EXPECT_THROW(inpfield(c.code, dest, c.src, 20, 10, s.icolor, 1), test::script_exhausted)
                 << c.code << " " << c.typed;
+        }
+    }
+}
+
+// The help text on rows 1-6 of the prompt window, its lines joined and its blanks run together.
+std::string shown_help(const test::ScriptTerminal& term) {
+    std::string all;
+    for (int r = 1; r <= 6; ++r) all += prompt_row(term, r) + " ";
+    std::string joined;
+    for (char c : all)
+        if (c != ' ' || (!joined.empty() && joined.back() != ' ')) joined += c;
+    while (!joined.empty() && joined.back() == ' ') joined.pop_back();
+    return joined;
+}
+
+std::string single_spaced(std::string text) {
+    for (std::size_t at; (at = text.find("  ")) != std::string::npos;) text.erase(at, 1);
+    return text;
+}
+
+// Every code of the catalogue (but the category, whose help comes from the parent's class):
+// its help text, and for a number its limits, each probed just inside and just outside. A
+// probe wider than the field cannot be typed whole; whatever the field then takes stays
+// within the limits.
+TEST_F(Catalogue, EveryCodeShowsItsHelpAndKeepsItsLimits) {
+    enum kind { TEXT, NUMBER, ANSWER };
+    struct Case {
+        int code;
+        kind k;
+        int width;
+        double min, max;
+        const char* help;
+    } cases[] = {
+        {3, TEXT, 20, 0, 0,
+         "Enter the task name."},
+        {6, TEXT, 10, 0, 0,
+         "Enter a short name for the task."},
+        {7, TEXT, 30, 0, 0,
+         "Enter a brief task description."},
+        {8, NUMBER, 2, 1, 99,
+         "How important is this specific task to the customer's overall satisfaction (1-99, 99=high)"},
+        {9, ANSWER, 1, 0, 0,
+         "Is this task a milestone event (y/n)?"},
+        {11, NUMBER, 10, 0, 9999999999,
+         "Enter your direct (unburdened) cost for this component (whole dollars only, format 12345)."},
+        {12, NUMBER, 1, 0, 5,
+         "Enter the burden category for this component (0 - 5)."},
+        {13, NUMBER, 1, 0, 5,
+         "Enter the markup category for this component (0 - 5)."},
+        {14, NUMBER, 3, 1, 255,
+         "Enter the quantity for this component (1 - 255)."},
+        {15, ANSWER, 1, 0, 0,
+         "Will this product be sold on a lease to own basis (y/n)"},
+        {17, NUMBER, 3, 0, 249,
+         "Enter the number for this employee (0-249)."},
+        {18, NUMBER, 5, 0, 32000,
+         "Enter an optimistic integer estimate of the hours of work involved in this task (0 - 32000)."},
+        {19, NUMBER, 5, 0, 32000,
+         "Enter a most likely integer estimate of the hours of work involved in this task (0 - 32000)."},
+        {20, NUMBER, 5, 0, 32000,
+         "Enter a pessimistic integer estimate of the hours of work involved in this task (0 - 32000)."},
+        {21, NUMBER, 5, 0, 32000,
+         "Enter the start date (labor intensive) or delivery date (standard product) for this task in days relative to project start."},
+        {24, NUMBER, 5, 1, 32000,
+         "Enter the task duration in calendar-days (not man days)."},
+        {28, NUMBER, 4, -1, 3,  // the last task of the project
+         "Enter the sequential task number (not charge number) of the predecessor task."},
+        {29, NUMBER, 1, 1, 9,
+         "Enter the rigidity of this link (1-9, 9 is highest)"},
+        {30, NUMBER, 3, 1, 100,
+         "Enter the required percent complete for the predecessor task prior to starting this task (1-100)"},
+        {36, NUMBER, 2, 1, 99,
+         "Enter the technical consequence of failure (1-99) with 99 most serious.  See manual for guidelines."},
+        {40, NUMBER, 2, 1, 99,
+         "Enter the technical likelihood of failure due to hardware maturity factors (1-99) with 99 most serious.  See manual for guidelines."},
+        {41, NUMBER, 2, 1, 99,
+         "Enter the technical likelihood of failure due to software maturity factors (1-99) with 99 most serious.  See manual for guidelines."},
+        {42, NUMBER, 2, 1, 99,
+         "Enter the technical likelihood of failure due to hardware complexity factors (1-99) with 99 most serious.  See manual for guidelines."},
+        {43, NUMBER, 2, 1, 99,
+         "Enter the technical likelihood of failure due to software complexity factors (1-99) with 99 most serious.  See manual for guidelines."},
+        {102, TEXT, 20, 0, 0,
+         "Enter the project name."},
+        {103, TEXT, 10, 0, 0,
+         "Enter a short name for the project."},
+        {104, TEXT, 20, 0, 0,
+         "Enter the name of the project manager."},
+        {105, TEXT, 30, 0, 0,
+         "Enter a brief project description."},
+        {106, NUMBER, 2, 1, 99,
+         "How important is this project to your company (1-99, 99=high.)"},
+        {107, ANSWER, 8, 0, 0,
+         "Enter the start date for this project (format MM/DD/YY)"},
+        {108, NUMBER, 4, 0, 9.99,
+         "Enter the burden rate for this burden category (ex. 1.90 for 90% burden)."},
+        {109, NUMBER, 4, 0, 9.99,
+         "Enter the markup rate for this markup category (ex. 1.10 for 10% markup)."},
+        {110, NUMBER, 1, 1, 4,
+         "Method of payment (1-invoice on delivery; 2-invoice monthly during work; 3-monthly cost, fee on delivery; 4-periodic installments.)"},
+        {111, NUMBER, 1, 1, 9,
+         "Enter the number of periodic installments (1-9)"},
+        {113, ANSWER, 1, 0, 0,
+         "Are resource estimates: f-fixed or o-optimal? (see manual for details)."},
+        {115, NUMBER, 3, 0, 249,
+         "Enter the number for this employee (0-249)."},
+        {116, TEXT, 20, 0, 0,
+         "Enter the name of this employee."},
+        {118, NUMBER, 5, 0, 99,
+         "What percent of the purchase price is invoiced during this month of the lease (0-99)? (see manual for details)"},
+        {120, NUMBER, 5, 0, 99,
+         "Percent of burdened cost  depreciated during this month of the lease (0-99). (see manual for details)"},
+        {121, NUMBER, 2, 1, 168,
+         "Enter the number of working hours per week (ie. 40)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("code " + std::to_string(c.code));
+        EXPECT_THROW(edit(c.code, "", {}), test::script_exhausted);
+        std::string help = shown_help(term);
+        const std::string reminder = " F10-Accept Screen, ESC-Abort";
+        if (help.ends_with(reminder)) help.erase(help.size() - reminder.size());
+        EXPECT_EQ(help, single_spaced(c.help));
+        if (c.k == TEXT) {
+            term.script.clear();
+            type(std::string(static_cast<std::size_t>(c.width) + 1, 'a'));
+            keys({K_ENTER});
+            std::memset(dest, 0, sizeof dest);
+            EXPECT_EQ(inpfield(c.code, dest, "", 20, 10, s.icolor, 1), K_ENTER);
+            EXPECT_EQ(entry(), std::string(static_cast<std::size_t>(c.width), 'a')) << "as wide as the field";
+        }
+        if (c.k != NUMBER) continue;
+        for (double v : {c.min - 1, c.min, c.max, c.max + 1}) {
+            char typed[32];
+            std::snprintf(typed, sizeof typed, "%.10g", v);
+            SCOPED_TRACE(typed);
+            term.script.clear();
+            type(typed);
+            keys({K_ENTER});
+            std::memset(dest, 0, sizeof dest);
+            const bool inside = c.min <= v && v <= c.max;
+            if (std::strlen(typed) > static_cast<std::size_t>(c.width)) {
+                try {
+                    inpfield(c.code, dest, "", 20, 10, s.icolor, 1);
+                    const double got = std::strtod(dest, nullptr);
+                    EXPECT_TRUE(c.min <= got && got <= c.max) << got;
+                } catch (const test::script_exhausted&) {
+                }
+            } else if (inside) {
+                EXPECT_EQ(inpfield(c.code, dest, "", 20, 10, s.icolor, 1), K_ENTER);
+                EXPECT_DOUBLE_EQ(std::strtod(dest, nullptr), v);
+            } else {
+                EXPECT_THROW(inpfield(c.code, dest, "", 20, 10, s.icolor, 1), test::script_exhausted);
+            }
         }
     }
 }

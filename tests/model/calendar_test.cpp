@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "host/host.h"
@@ -34,18 +35,25 @@ TEST(Calendar, DateTexts) {
     }
 }
 
-// Every day from 1987 to the end of 2086 against an independent calendar.
+// Every day from 1987 to the end of 2086 against an independent calendar. The text of each day
+// is compared as chrono writes it: a round trip alone would let a day past its month's end
+// (02/30/88 for 03/01/88) through, since dton does not look at the day's range.
 TEST(Calendar, AgreesWithChronoAndRoundTrips) {
     using namespace std::chrono;
     const sys_days epoch = sys_days(year{1987} / January / 1);
     const int last = dton(31, 12, 2086);
     ASSERT_EQ(last, (sys_days(year{2086} / December / 31) - epoch).count() + 1);
     char buf[9];
+    char want[16];
     for (int n = 1; n <= last; ++n) {
         year_month_day ymd(epoch + days(n - 1));
+        ASSERT_TRUE(ymd.ok());
         int y = int(ymd.year()), m = int(unsigned(ymd.month())), dd = int(unsigned(ymd.day()));
         ASSERT_EQ(dton(dd, m, y), n) << y << "-" << m << "-" << dd;
+        std::snprintf(want, sizeof want, "%02d/%02d/%02d", m, dd, y % 100);
+        std::memset(buf, 0, sizeof buf);
         ntod(buf, n);
+        ASSERT_STREQ(buf, want) << "day " << n;
         ASSERT_EQ(sdton(buf), n) << buf;
     }
 }

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "model/globals.h"
 #include "model/project.h"
@@ -26,6 +30,10 @@ protected:
         QvTest::SetUp();
         sp.opt1 = 1.0;
         sp.opt2 = 0.5;
+    }
+    void TearDown() override {
+        set_newtask_limit(std::nullopt);
+        QvTest::TearDown();
     }
     void open(const std::vector<test::taskdef>& tasks) {
         open_project(tasks);
@@ -72,6 +80,98 @@ TEST_F(Cleanup, LevelGapsGetFillers) {
     cleanup(0);
     EXPECT_EQ(text_of(t[2]->wbs), "0.0.");
     EXPECT_EQ(text_of(t[3]->wbs), "0.0.0.");
+}
+
+// Several gaps in one table: their fillers in table order, charge numbers in that order too,
+// each gap's fillers like the task above the gap, every WBS number renumbered.
+TEST_F(Cleanup, FillersForEveryGapInTableOrder) {
+    open({{1, 'S'}, {3}, {1}, {4}, {2, 'S'}, {4}});  // charge numbers 1-6
+    set_text(t[1]->cat, "hardware");
+    set_text(t[3]->cat, "training");
+    set_text(t[5]->cat, "support");
+    cleanup(0);
+    struct Row {
+        int level, chrg;
+        const char* wbs;
+        const char* cat;  // of a filler
+        char type;
+    } rows[] = {
+        {1, 1, "0.", nullptr, 0},          {2, 7, "0.0.", "hardware", 'S'},  {3, 2, "0.0.0.", nullptr, 0},
+        {1, 3, "1.", nullptr, 0},          {2, 8, "1.0.", "training", 'L'},  {3, 9, "1.0.0.", "training", 'L'},
+        {4, 4, "1.0.0.0.", nullptr, 0},    {2, 5, "1.1.", nullptr, 0},       {3, 10, "1.1.0.", "support", 'S'},
+        {4, 6, "1.1.0.0.", nullptr, 0},
+    };
+    ASSERT_EQ(p.ntasks, int(std::size(rows)) + 1);
+    for (int i = 1; i < p.ntasks; ++i) {
+        const Row& r = rows[i - 1];
+        EXPECT_EQ(t[i]->level, r.level) << i;
+        EXPECT_EQ(+t[i]->chrg, r.chrg) << i;
+        EXPECT_EQ(text_of(t[i]->wbs), std::string_view(r.wbs)) << i;
+        if (!r.cat) continue;
+        EXPECT_EQ(text_of(t[i]->name), "@@@@@@@@@@@@@@@@@@@@") << i;
+        EXPECT_EQ(text_of(t[i]->cat), std::string_view(r.cat)) << i;
+        EXPECT_EQ(t[i]->type, r.type) << i;
+    }
+    EXPECT_EQ(+p.nextchrg, 11);
+    ASSERT_NE(t[p.ntasks], nullptr);
+    EXPECT_EQ(t[p.ntasks]->level, 0);
+}
+
+// Room for two of the three fillers: the first gap gets its one, the second the first of its
+// two, and the check ends there.
+TEST_F(Cleanup, TableFilledByFillersStopsTheCheck) {
+    open({{1}, {3}, {1}, {4}});
+    t[1]->cost = 100;
+    p.maxtasks = int16_t(p.ntasks + 2);
+    keys({K_ENTER});
+    cleanup(0);
+    EXPECT_EQ(term.text(1, 1, 15), "Too many tasks.");
+    ASSERT_EQ(+p.ntasks, 7);
+    const int levels[] = {1, 2, 3, 1, 2, 4};
+    for (int i = 1; i < 7; ++i) EXPECT_EQ(t[i]->level, levels[i - 1]) << i;
+    EXPECT_EQ(text_of(t[5]->wbs), "1.0.");
+    ASSERT_NE(t[p.ntasks], nullptr) << "the spare record stays";
+    EXPECT_EQ(t[p.ntasks]->level, 0);
+    EXPECT_EQ(+t[0]->cost, 0) << "the later passes did not run";
+}
+
+// Memory runs out as the spare record behind a filler is allocated: the fillers inserted so far
+// stay, numbered, the table is left without a spare, and the later passes do not run.
+TEST_F(Cleanup, OutOfMemoryKeepsTheFillersAndStopsTheCheck) {
+    struct Case {
+        int records;      // newtask gives this many, then runs out
+        bool spare;       // the table has its spare record
+        int fillers;      // of the two the gap calls for
+    } cases[] = {
+        {0, true, 1},
+        {1, true, 2},
+        {0, false, 0},
+        {1, false, 1},
+    };
+    for (const Case& c : cases) {
+        open({{1}, {4}});
+        t[1]->cost = 100;
+        if (!c.spare) {
+            delete t[p.ntasks];
+            t[p.ntasks] = nullptr;
+        }
+        set_newtask_limit(c.records);
+        keys({K_ENTER});
+        cleanup(0);
+        set_newtask_limit(std::nullopt);
+        const std::string why = std::to_string(c.records) + (c.spare ? " with a spare" : " without");
+        EXPECT_EQ(term.text(1, 1, 14), "Out of memory.") << why;
+        ASSERT_EQ(+p.ntasks, 3 + c.fillers) << why;
+        EXPECT_EQ(t[p.ntasks], nullptr) << why;
+        for (int f = 0; f < c.fillers; ++f) {
+            EXPECT_EQ(t[2 + f]->level, 2 + f) << why;
+            EXPECT_EQ(text_of(t[2 + f]->name), "@@@@@@@@@@@@@@@@@@@@") << why;
+        }
+        EXPECT_EQ(t[2 + c.fillers]->level, 4) << why;
+        const std::string_view wbs[] = {"0.0.", "0.0.0."};
+        for (int f = 0; f < c.fillers; ++f) EXPECT_EQ(text_of(t[2 + f]->wbs), wbs[f]) << why;
+        EXPECT_EQ(+t[0]->cost, 0) << why << ": the later passes did not run";
+    }
 }
 
 TEST_F(Cleanup, FullTableStopsTheCheck) {
@@ -144,6 +244,17 @@ TEST_F(Cleanup, TotalsAndResourceSums) {
     EXPECT_EQ(+t[2]->res[0].exp, 2) << "leaves keep theirs";
 }
 
+TEST_F(Cleanup, TotalsOfCostWithPenaltyAndBurdenedCost) {
+    open({{1}, {2}, {1}});
+    t[0]->ncost = 5, t[0]->bcost = 6;  // stale totals are replaced
+    t[1]->ncost = 100, t[1]->bcost = 1000;
+    t[2]->ncost = 7, t[2]->bcost = 70;  // below level 1: already in its parent's figures
+    t[3]->ncost = 20, t[3]->bcost = 200;
+    cleanup(1);
+    EXPECT_EQ(+t[0]->ncost, 120);
+    EXPECT_EQ(+t[0]->bcost, 1200);
+}
+
 // Costs typed up to the field's limit: the totals wrap in 32 bits as the roll-ups of the cost
 // screen do, instead of overflowing.
 TEST_F(Cleanup, TotalsBeyondThirtyTwoBitsWrapLikeTheRollUps) {
@@ -165,6 +276,42 @@ TEST_F(Cleanup, LinkTargetsFollowTheirChargeNumbers) {
     EXPECT_EQ(+t[3]->dep[0].pred, 1);
     EXPECT_EQ(+t[3]->dep[1].pred, -1);
     EXPECT_EQ(+t[3]->dep[1].predchrg, 77) << "the link itself stays";
+}
+
+// Deletes task a as the WBS screen does: the tasks after it, the spare record's included, move
+// down one slot; the links keep their hints.
+void delete_slot(int a) {
+    delete t[a];
+    for (int j = a; j < p.ntasks; ++j) t[j] = t[j + 1];
+    t[p.ntasks] = nullptr;
+    --p.ntasks;
+}
+
+TEST_F(Cleanup, LinksStayOnTheirPredecessorsAfterADeletion) {
+    open(std::vector<test::taskdef>(6, {1}));  // tasks 1-6 with charge numbers 1-6
+    auto link = [](int task, int slot, int pred) { t[task]->dep[slot] = {t[pred]->chrg, int16_t(pred), 9, 100}; };
+    link(6, 0, 4);
+    link(6, 1, 2);
+    link(6, 2, 3);
+    link(6, 3, 0);
+    t[6]->dep[3].pred = 6;  // a hint left on the last task, whose slot the spare record takes
+    link(5, 0, 6);
+    link(2, 0, 1);
+    delete_slot(3);  // tasks 4-6 are now 3-5
+    cleanup(0);
+    struct Case {
+        int task, slot, pred;
+        const char* what;
+    } cases[] = {
+        {5, 0, 3, "a predecessor after the deleted task moves down with it"},
+        {5, 1, 2, "one before it stays"},
+        {5, 2, -1, "the deleted task"},
+        {5, 3, 0, "the project row, not the spare record (charge number 0 too)"},
+        {4, 0, 5, "a predecessor after its successor"},
+        {2, 0, 1, "a link before the deletion"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(+t[c.task]->dep[c.slot].pred, c.pred) << c.what;
+    EXPECT_EQ(+t[5]->dep[2].predchrg, 3) << "the link to the deleted task stays";
 }
 
 TEST_F(Cleanup, ScheduleFitsTasksInsideTheirParents) {
@@ -241,6 +388,29 @@ TEST_F(Cleanup, NetworkRiskOnlyFromTheDependencyScreen) {
     EXPECT_EQ(t[5]->srisk, 50);
     EXPECT_EQ(t[5]->nrisk, 20);
     EXPECT_EQ(t[5]->crisk, 40);
+}
+
+// The risk summary divides in integers, truncating, and lowers a consequence above 99 first.
+TEST_F(Cleanup, RiskSummaryTruncates) {
+    struct Case {
+        int nlof, ncof, trisk;
+        int ncof_after, nrisk, crisk;
+    } cases[] = {
+        {37, 10, 51, 10, 23, 41},  // 47 / 2 and 124 / 3
+        {2, 1, 49, 1, 1, 33},      // 3 / 2 and 100 / 3
+        {1, 150, 50, 99, 50, 50},
+    };
+    for (const Case& c : cases) {
+        open({{1}});
+        estimates(1, 6);
+        dates(1, 0, 6, 6);  // scheduled at its optimum: schedule risk 50
+        t[1]->nlof = uint8_t(c.nlof), t[1]->ncof = uint8_t(c.ncof), t[1]->trisk = uint8_t(c.trisk);
+        cleanup(3);
+        ASSERT_EQ(t[1]->srisk, 50);
+        EXPECT_EQ(t[1]->ncof, c.ncof_after) << c.nlof << ", " << c.ncof;
+        EXPECT_EQ(t[1]->nrisk, c.nrisk) << c.nlof << ", " << c.ncof;
+        EXPECT_EQ(t[1]->crisk, c.crisk) << c.nlof << ", " << c.ncof;
+    }
 }
 
 TEST_F(Cleanup, PenaltyAndScheduleRiskOnEveryScreen) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,22 @@ TEST_F(Outline, ParentsAndLeaves) {
     }
 }
 
+// Random levels, gaps and levels a damaged file may hold included: every task's parent as
+// findparent finds it.
+TEST_F(Outline, FindparentsAgreesWithFindparent) {
+    std::mt19937 rng(3);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<test::taskdef> tasks(1 + rng() % 60, {1});
+        for (test::taskdef& k : tasks) k.level = int(rng() % 11);
+        open_project(tasks);
+        const std::vector<int16_t> parents = findparents();
+        ASSERT_EQ(parents.size(), std::size_t(p.ntasks));
+        for (int i = 0; i < p.ntasks; ++i) ASSERT_EQ(parents[i], findparent(i)) << "round " << round << ", task " << i;
+    }
+    open_project({{1}, {2}, {3}, {2}, {1}});
+    EXPECT_EQ(findparents(), (std::vector<int16_t>{-1, 0, 1, 2, 1, 0}));
+}
+
 TEST_F(Outline, IsnodeOfTheLastTaskResetsTheSpareSentinel) {
     open_project({{1}, {2}});
     t[p.ntasks]->level = 7;
@@ -176,6 +193,49 @@ TEST_F(Outline, FindpredSearchesOutwardFromTheCachedIndex) {
     for (const Case& c : cases) {
         link(1, 2, 99, c.pred);
         EXPECT_EQ(findpred(1, 2), c.found) << "pred " << c.pred << ": " << c.why;
+    }
+}
+
+// The spare record's charge number is left over (0 in a fresh record, as the project row's):
+// a link never resolves to it, whether it names the project or a deleted task.
+TEST_F(Outline, FindpredNeverAnswersTheSpareRecord) {
+    struct Case {
+        int16_t spare_chrg, chrg, pred;
+        int found;
+    } cases[] = {
+        {0, 0, 4, 0},    // the search from task 4 meets the spare first
+        {0, 0, 5, 0},    // the hint is the spare itself
+        {77, 77, 5, -1},
+        {77, 77, 4, -1},
+        {77, 77, -1, -1},
+    };
+    for (const Case& c : cases) {
+        open_project(std::vector<test::taskdef>(4, {1}));  // tasks 0-4, spare at 5
+        t[p.ntasks]->chrg = c.spare_chrg;
+        link(2, 0, c.chrg, c.pred);
+        EXPECT_EQ(findpred(2, 0), c.found) << c.chrg << " from " << c.pred;
+        EXPECT_EQ(chrgindex().find(c.chrg, c.pred), c.found) << c.chrg << " from " << c.pred;
+    }
+}
+
+// Tables whose charge numbers repeat (a damaged file may hold such), the spare record's among
+// them, and hints anywhere: the index answers every link as findpred does.
+TEST_F(Outline, ChargeIndexAnswersAsFindpred) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 200; ++round) {
+        const int n = round < 190 ? 1 + int(rng() % 50) : 1400 + int(rng() % 99);
+        open_project(std::vector<test::taskdef>(n, {1}));
+        const int spread = 1 + int(rng() % (round % 2 ? n + 2 : n / 4 + 2));
+        const int low = round % 3 == 0 ? -3 : round % 3 == 1 ? 0 : 32767 - spread;
+        for (int i = 0; i <= p.ntasks; ++i) t[i]->chrg = int16_t(low + int(rng() % spread));
+        const chrgindex index;
+        for (int q = 0; q < 1000; ++q) {
+            const auto chrg = int16_t(low - 1 + int(rng() % (spread + 2)));
+            const auto pred = int16_t(int(rng() % (p.ntasks + 5)) - 2);
+            link(1, 3, chrg, pred);
+            ASSERT_EQ(index.find(chrg, pred), findpred(1, 3))
+                << "round " << round << ": charge number " << chrg << " from " << pred;
+        }
     }
 }
 

@@ -33,6 +33,7 @@ void build(int n) {
     for (int i = 1; i < n; ++i) {
         task& k = *t[i];
         std::memset(&k, 0x40 + i, sizeof k);
+        k.chrg = static_cast<int16_t>(i);
         k.level = static_cast<uint8_t>(i % 2 ? 1 : 2);
         for (linkslot& l : k.dep)
             l = {static_cast<int16_t>(i - 1), static_cast<int16_t>(i - 1), 9, 100};
@@ -290,6 +291,8 @@ TEST_F(ProjectFile, DamagedViewIsRefilledFromTaskZero) {
         {"cursor on an empty row", offsetof(viewstate, crow), 5, true},
         {"window top", offsetof(viewstate, wtop), 3, true},
         {"window bottom", offsetof(viewstate, wbot), 200, true},
+        {"an empty row above a task", offsetof(viewstate, row) + 2 * 1, -1, false},
+        {"rows out of order", offsetof(viewstate, row) + 2 * 1, 3, false},
     };
     std::string good = file_bytes("demo.ddd");
     for (const Case& c : cases) {
@@ -331,6 +334,109 @@ TEST_F(ProjectFile, SplitWindowsLoadAsSaved) {
     EXPECT_EQ(d.wtop, 9);
     EXPECT_EQ(d.crow, 10);
     EXPECT_EQ(+d.row[9], 2);
+}
+
+// The other window of a split is what Jump makes active: it starts on a task and follows the
+// outline from there, like the window it was copied from.
+TEST_F(ProjectFile, BothWindowsOfASplitAreRepaired) {
+    constexpr int E = -1;
+    struct Case {
+        const char* what;
+        int n;       // tasks, levels 1, 2, 1, 2, ...
+        int view;
+        int wtop;    // 0: the upper window is active, 9: the lower one
+        int16_t active[8], other[8], want[8];
+    } cases[] = {
+        {"the other window starts on an empty row", 6, 99, 0,
+         {0, 1, 2, 3, 4, 5, E, E}, {E, E, E, E, E, E, E, E}, {0, 1, 2, 3, 4, 5, E, E}},
+        {"the upper one starts on an empty row", 6, 99, 9,
+         {3, 4, 5, E, E, E, E, E}, {E, 1, 2, E, E, E, E, E}, {3, 4, 5, E, E, E, E, E}},
+        {"an empty row above a task", 6, 99, 0,
+         {0, 1, 2, 3, 4, 5, E, E}, {2, E, 3, E, E, E, E, E}, {2, 3, 4, 5, E, E, E, E}},
+        {"rows out of order", 6, 99, 0,
+         {0, 1, 2, 3, 4, 5, E, E}, {4, 1, E, E, E, E, E, E}, {4, 5, E, E, E, E, E, E}},
+        {"tasks the view hides", 6, 1, 0,
+         {0, 1, 3, 5, E, E, E, E}, {1, 2, 3, 4, E, E, E, E}, {1, 3, 5, E, E, E, E, E}},
+        {"a sound window is kept", 6, 99, 0,
+         {0, 1, 2, 3, 4, 5, E, E}, {2, 3, 4, 5, E, E, E, E}, {2, 3, 4, 5, E, E, E, E}},
+        // Go-to may start a window on a hidden task, page down may end one on the last task.
+        {"a hidden start and the last task are kept", 5, 1, 0,
+         {0, 1, 3, 4, E, E, E, E}, {2, 3, 4, E, E, E, E, E}, {2, 3, 4, E, E, E, E, E}},
+    };
+    for (const Case& c : cases) {
+        build(c.n);
+        d.view = static_cast<uint8_t>(c.view);
+        d.wtop = static_cast<uint8_t>(c.wtop);
+        d.wbot = static_cast<uint8_t>(c.wtop == 0 ? 7 : 16);
+        d.crow = d.wtop;
+        const int other = c.wtop == 0 ? 9 : 0;
+        for (int r = 0; r < 8; ++r) {
+            d.row[c.wtop + r] = c.active[r];
+            d.row[other + r] = c.other[r];
+        }
+        d.row[8] = E;
+        ASSERT_EQ(save_project(), 0);
+        reload(false);
+        ASSERT_EQ(+p.ntasks, c.n) << c.what;
+        EXPECT_EQ(d.wtop, c.wtop) << c.what << ": the split stays";
+        EXPECT_EQ(d.crow, c.wtop) << c.what;
+        for (int r = 0; r < 8; ++r) {
+            EXPECT_EQ(+d.row[c.wtop + r], c.active[r]) << c.what << ": active row " << r;
+            EXPECT_EQ(+d.row[other + r], c.want[r]) << c.what << ": other row " << r;
+        }
+    }
+}
+
+// The cursor bar and the level scale start at the name column and span its width; the program
+// never holds other values than those of a new project.
+TEST_F(ProjectFile, NameColumnAndWidthAreThoseOfTheOutline) {
+    patch("demo.ddd", offsetof(viewstate, namecol), uint8_t(200));
+    patch("demo.ddd", offsetof(viewstate, namewidth), uint8_t(255));
+    reload(false);
+    EXPECT_EQ(d.namecol, 8);
+    EXPECT_EQ(d.namewidth, 30);
+    EXPECT_EQ(d.crow, 3) << "the rest of the view is sound and stays";
+}
+
+// A capacity below the task count, or past the table, is computed afresh from free memory.
+TEST_F(ProjectFile, TaskCapacityIsAtLeastTheTaskCount) {
+    struct Case {
+        int16_t maxtasks, want;
+    } cases[] = {{2, 7}, {-5, 7}, {0, 7}, {3, 7}, {1500, 7}, {4, 4}, {1200, 1200}, {1499, 1499}};
+    set_host_free_memory(75000 + 3 * 277L);  // room for three tasks more than the four
+    for (const Case& c : cases) {
+        patch("demo.ppp", HEAD + offsetof(projhdr, maxtasks), c.maxtasks);
+        reload(false);
+        ASSERT_EQ(+p.ntasks, 4) << c.maxtasks;
+        EXPECT_EQ(+p.maxtasks, c.want) << c.maxtasks;
+    }
+}
+
+// Charge numbers are handed out upward in the unsigned order they are shown in; the next one
+// lies above every one in use, so none is given twice.
+TEST_F(ProjectFile, NextChargeNumberLiesAboveThoseInUse) {
+    struct Case {
+        const char* what;
+        int16_t chrg3;     // the charge number of task 3 (tasks 1 and 2 hold 1 and 2)
+        int16_t nextchrg;
+        int16_t want;
+    } cases[] = {
+        {"below", 3, 2, 4},
+        {"equal to the highest", 3, 3, 4},
+        {"zero, the root's", 3, 0, 4},
+        {"above, kept", 3, 9, 9},
+        {"above as 65535, kept", 3, -1, -1},
+        {"a high number in use", 30000, 40, 30001},
+        {"past 32767, shown unsigned", -3, 5, -2},
+        {"65535 in use: the lowest free number", -1, 7, 3},
+    };
+    for (const Case& c : cases) {
+        patch("demo.ttt", task_at(3, offsetof(task, chrg)), c.chrg3);
+        patch("demo.ppp", HEAD + offsetof(projhdr, nextchrg), c.nextchrg);
+        reload(false);
+        ASSERT_EQ(+p.ntasks, 4) << c.what;
+        EXPECT_EQ(+p.nextchrg, c.want) << c.what;
+    }
 }
 
 TEST_F(ProjectFile, DamagedFlagsAndGanttAreReset) {

@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <limits>
 
 #include "host/host.h"
+#include "model/cleanup.h"
 #include "model/globals.h"
 #include "model/stores.h"
 #include "screen/keys.h"
+#include "support/builders.h"
 #include "support/fixture.h"
 
 namespace qv {
@@ -127,6 +130,70 @@ TEST_F(Stores, SavesRewriteWholeFilesKeepingReservedBytes) {
     ASSERT_EQ(reload(), "");
     EXPECT_EQ(+(ts[4].emp), 2);
     EXPECT_EQ(+(ex[9].amount), 55);
+}
+
+// A constant or rate the organization screen could not have stored comes to the nearest limit
+// of its field's range, and one that is not a number to its lower limit, so that the cost model
+// never converts a double beyond an integer's range. A value within its range, its limits
+// included, is kept.
+TEST_F(Stores, ConstantsAndRatesAreHeldToTheirRanges) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    std::string bytes = file_bytes("xxxx0001");
+    syspar file;
+    std::memcpy(&file, bytes.data() + sizeof s, sizeof file);
+    file.opt1 = -1e300;
+    file.opt2 = 5;
+    file.pen1 = inf;
+    file.pen2 = nan;
+    file.discount = -inf;
+    file.apdelay = 200;
+    file.ardelay = 12;
+    const double burden[6] = {1e300, nan, 1.9, 9.99, 0, -0.5};
+    const double markup[6] = {-inf, 10, 1.1, nan, 9.991, 0.5};
+    for (int k = 0; k < 6; ++k) {
+        file.burden[k] = burden[k];
+        file.markup[k] = markup[k];
+    }
+    file.leasetab[0] = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    file.leasetab[7] = {-1, 99.5f};
+    file.leasetab[119] = {50.25f, 99};
+    std::memcpy(bytes.data() + sizeof s, &file, sizeof file);
+    write_bytes("xxxx0001", bytes);
+    ASSERT_EQ(reload(), "");
+
+    struct Case {
+        const char* what;
+        double got, want;
+    } cases[] = {
+        {"opt1 -1e300", sp.opt1, 1},        {"opt2 5", sp.opt2, 0.9},
+        {"pen1 +inf", sp.pen1, 9},          {"pen2 NaN", sp.pen2, 0.5},
+        {"discount -inf", sp.discount, 0},  {"apdelay 200", static_cast<double>(sp.apdelay), 12},
+        {"ardelay 12", static_cast<double>(sp.ardelay), 12},    {"burden 0 1e300", sp.burden[0], 9.99},
+        {"burden 1 NaN", sp.burden[1], 0},  {"burden 2 1.9", sp.burden[2], 1.9},
+        {"burden 3 9.99", sp.burden[3], 9.99}, {"burden 4 0", sp.burden[4], 0},
+        {"burden 5 -0.5", sp.burden[5], 0}, {"markup 0 -inf", sp.markup[0], 0},
+        {"markup 1 10", sp.markup[1], 9.99}, {"markup 2 1.1", sp.markup[2], 1.1},
+        {"markup 3 NaN", sp.markup[3], 0},  {"markup 4 9.991", sp.markup[4], 9.99},
+        {"markup 5 0.5", sp.markup[5], 0.5},
+        {"lease 0 pay +inf", sp.leasetab[0].lpay, 99}, {"lease 0 depreciation NaN", sp.leasetab[0].ldep, 0},
+        {"lease 7 pay -1", sp.leasetab[7].lpay, 0},    {"lease 7 depreciation 99.5", sp.leasetab[7].ldep, 99},
+        {"lease 119 pay 50.25", sp.leasetab[119].lpay, 50.25}, {"lease 119 depreciation 99", sp.leasetab[119].ldep, 99},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+
+    // The cost model over a project, as leaving the WBS screen runs it. 2400 hours of every
+    // estimate are 300 days: the optimum is 1 x 300^0.9 = 169.6, 169 days at 40 hours a week;
+    // 100 days instead give 169^9 / 100^0.5 x 300 / 100, beyond the largest penalty, 10.
+    test::open_project({{1, 'L', "Build"}, {1, 'L', "Rush"}});
+    p.esttype = 'o';
+    for (int i : {1, 2}) t[i]->res[0] = resslot{1, 2400, 2400, 2400};
+    t[2]->dur = 100;
+    cleanup(0);
+    EXPECT_EQ(+t[1]->dur, 169);
+    EXPECT_EQ(+t[1]->penalty, 1.0);
+    EXPECT_EQ(+t[2]->dur, 100);
+    EXPECT_EQ(+t[2]->penalty, 10.0);
 }
 
 // A save that cannot complete leaves the old file as it was and says so.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -104,6 +105,40 @@ TEST_F(OutlineView, ColumnTextsOfEachScreen) {
         draw(c.screen, 2, 4);
         EXPECT_EQ(cell_text(4, c.col, static_cast<int>(c.text.size())), c.text) << "screen " << c.screen << " col " << c.col;
     }
+}
+
+// A file may fill a text field to its last byte without a terminator and hold numbers wider
+// than their columns; no column text reaches past its width, on any screen.
+TEST_F(OutlineView, EveryTextIsCutToItsColumn) {
+    test::open_project({{9, 'L', "x"}});
+    task& k = *t[1];
+    std::memset(k.name, 'N', sizeof k.name);
+    std::memset(k.wbs, 'W', sizeof k.wbs);
+    std::memset(k.cat, 'C', sizeof k.cat);
+    k.chrg = -1;  // 65535
+    k.cost = INT32_MIN;
+    k.price = INT32_MIN;
+    k.bcat = 255;
+    k.mcat = 200;
+    k.nrisk = k.trisk = k.srisk = k.crisk = 255;
+    for (int screen : {WBS_SCREEN, COST_SCREEN, DEP_SCREEN, RISK_SCREEN, SKD_SCREEN}) {
+        rowtext text;
+        gentask(screen, 1, text);
+        for (int c = 0; c < text.ncols; ++c)
+            EXPECT_LE(std::strlen(text.texts[c]), static_cast<std::size_t>(text.widths[c]))
+                << "screen " << screen << " column " << c;
+    }
+    std::memset(video + 7 * 160, 'z', 160);
+    draw(WBS_SCREEN, 1, 0);
+    EXPECT_EQ(cell_text(0, 65, 15), std::string(15, 'C'));
+    EXPECT_EQ(row_bytes(7), std::string(COLS, 'z')) << "the category stops at the frame";
+    EXPECT_EQ(cell_text(0, 8, 30), std::string(9, ' ') + std::string(21, 'N'));
+    EXPECT_EQ(cell_text(0, 39, 21), std::string(20, 'W') + "\xb3");
+    draw(COST_SCREEN, 1, 0);
+    EXPECT_EQ(cell_text(0, 55, 11), "-214748364\xb3");
+    EXPECT_EQ(cell_text(0, 66, 4), "2\xb3" "2\xb3");
+    EXPECT_EQ(cell_text(0, 70, 10), "-214748364");
+    EXPECT_EQ(row_bytes(7), std::string(COLS, 'z'));
 }
 
 TEST_F(OutlineView, TextsInTheLevelColourSeparatorsInTheFrameColour) {
