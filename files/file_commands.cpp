@@ -57,13 +57,14 @@ bool name_confirmed(const char* question) {
 
 // Writes the files with changed cleared, as they are stored. After a failed save the project
 // in memory is not on disk under its name, so it counts as changed and the next guarded command
-// offers it again; without a project there is nothing to offer.
-void write_project() {
+// offers it again; without a project there is nothing to offer. False when the save failed.
+bool write_project() {
     int16_t was = p.changed;
     p.changed = 0;
-    if (save_project() == 0) return;
+    if (save_project() == 0) return true;
     p.changed = p.ntasks > 0 ? 1 : was;
     error("File saving error.");
+    return false;
 }
 
 // The folder typed for the listing ends at its first blank.
@@ -133,26 +134,33 @@ int purge_project() {
     std::string base = project_name(text_of(p.fname));
     // An empty name names no project; its "files" would be the hidden ".ppp" and so on.
     if (base.empty()) return 1;
+    // An interrupted save of this project is settled first, so that a later save in the folder
+    // cannot complete it and bring the purged files back.
+    std::vector<std::string> files = project_files(base);
+    settle_files(files);
     int failed = 0;
-    for (const char* ext : {".ppp", ".ddd", ".ttt"})
-        if (!delete_file(base + ext)) failed = 1;
+    for (const std::string& file : files)
+        if (!delete_file(file)) failed = 1;
     return failed;
 }
 
-void check_project_status() {
-    if (p.changed == 0) return;
+// A save offered and then abandoned or failed keeps the command from running, so that the work
+// it would discard is still there; only "n" gives it up.
+bool check_project_status() {
+    if (p.changed == 0) return true;
     opendialog(1, s.icolor, DIALOG);
     putstr(14, 27, "Current project not saved!");
     putstr(15, 27, "Save? (y/n): ");
     char answer[2];
     inpyn(answer, "y", 15, 40, s.icolor);
     closedialog(DIALOG);
-    if (answer[0] != 'y') return;
+    if (answer[0] != 'y') return true;
 
     opendialog(1, s.icolor, DIALOG);
     putstr(14, 27, "Enter file name for save.");
-    if (!leaves(edit_fname())) write_project();
+    bool saved = !leaves(edit_fname()) && write_project();
     closedialog(DIALOG);
+    return saved;
 }
 
 } // namespace qv

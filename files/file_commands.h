@@ -12,7 +12,8 @@ void purge();   // 1041: delete the three files of a project
 int purge_project();
 
 // Offers to save a changed project; the main loop runs it before commands that replace the
-// project in memory and before the end.
-void check_project_status();
+// project in memory and before the end. False when the command that asked must not go on: the
+// save failed or its name was left with F2 or Esc, and the project stays in memory, changed.
+bool check_project_status();
 
 } // namespace qv

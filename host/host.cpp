@@ -7,7 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
@@ -18,6 +22,9 @@ std::optional<host_date> fixed_today;
 std::optional<long> fixed_free;
 bool replace_fault = false;
 int fault_skip = 0;  // writes that succeed before the injected fault
+bool rename_fault = false;
+int rename_skip = 0;  // renames that succeed before the injected fault
+std::function<void(int)> replace_stop;
 
 bool write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -94,72 +101,350 @@ bool may_replace(const std::string& name) {
     if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
     struct stat st;
     if (::stat(name.c_str(), &st) != 0) return errno == ENOENT;
-    return ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0;
-}
-
-bool replace_file(const std::string& name, std::string_view bytes) {
-    return replace_file_status(name, bytes) == replace_status::done;
+    // A folder is never opened for writing, not even by root.
+    return !S_ISDIR(st.st_mode) && ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 namespace {
-std::string temp_of(const std::string& name) { return name + ".tmp~"; }
+constexpr const char* TEMP = ".tmp~";      // a file's new contents before the rename
+constexpr const char* OLD = ".old~";       // a second link to a file's old contents
+constexpr const char* INTENT = ".intent~"; // the intent record of a set's replacement
+constexpr std::string_view RECORD_HEAD = "quorvanteria intent 1\n";
 
-// Writes and syncs the temporary file beside name; on failure nothing of it is left.
-replace_status write_temp(const std::string& name, std::string_view bytes) {
-    std::string tmp = temp_of(name);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+std::string temp_of(const std::string& file) { return file + TEMP; }
+std::string old_of(const std::string& file) { return file + OLD; }
+
+// The folder part of a name, up to its last "/"; empty for the working directory.
+std::string folder_of(const std::string& name) {
+    std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? "" : name.substr(0, slash + 1);
+}
+
+void stop_at(int step) {
+    if (replace_stop) replace_stop(step);
+}
+
+// The file a name stands for: a symbolic link is followed to the file it names, which need not
+// exist yet (an open for writing would create it). A loop of links stays a link, which
+// may_replace refuses as the open would.
+std::string resolved(std::string name) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
+        char to[PATH_MAX];
+        ssize_t n = ::readlink(name.c_str(), to, sizeof to);
+        if (n <= 0 || n == static_cast<ssize_t>(sizeof to)) return name;
+        std::string target(to, static_cast<std::size_t>(n));
+        name = target[0] == '/' ? target : folder_of(name) + target;
+    }
+    return name;
+}
+
+// Gives a new file the owner, group and permission bits of the file it replaces. A user may
+// not give a file away, nor to a group he is not in: the file then stays his, as a copy would.
+// The owner goes first, since a change of owner clears the set-user-ID bits.
+bool keep_attributes(int fd, const struct stat& old) {
+    [[maybe_unused]] bool owned = ::fchown(fd, old.st_uid, old.st_gid) == 0 ||
+                                  ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// Writes a file that must not exist yet, synced, with the attributes of `like` when given;
+// `fault` writes it only in part. On failure nothing of it is left.
+replace_status write_new(const std::string& path, std::string_view bytes, const struct stat* like,
+                         bool fault) {
+    ::unlink(path.c_str());
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    like ? 0600 : 0666);
     if (fd < 0) return replace_status::not_created;
-    bool fault = replace_fault && fault_skip-- <= 0;
     std::size_t part = fault ? bytes.size() / 2 : bytes.size();
-    bool ok = write_all(fd, bytes.data(), part) && !fault && ::fsync(fd) == 0;
+    bool ok = write_all(fd, bytes.data(), part) && !fault &&
+              (!like || keep_attributes(fd, *like)) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) return replace_status::done;
-    ::unlink(tmp.c_str());
+    ::unlink(path.c_str());
     return replace_status::not_written;
 }
 
-// Makes the renames in the file's directory durable.
-void sync_dir_of(const std::string& name) {
-    std::size_t slash = name.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Writes the temporary file beside a file, with the old file's attributes.
+replace_status write_temp(const std::string& file, std::string_view bytes) {
+    struct stat st;
+    bool old = ::stat(file.c_str(), &st) == 0;
+    bool fault = replace_fault && fault_skip-- <= 0;
+    return write_new(temp_of(file), bytes, old ? &st : nullptr, fault);
+}
+
+bool rename_into(const std::string& file) {
+    if (rename_fault && rename_skip-- <= 0) return false;
+    return ::rename(temp_of(file).c_str(), file.c_str()) == 0;
+}
+
+// Makes the renames, links and removals in a folder durable.
+void sync_folder(const std::string& folder) {
+    int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
 }
+
+std::uint64_t checksum(std::string_view bytes) {
+    std::uint64_t h = 14695981039346656037ull; // FNV-1a
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// One file of a set being replaced: the file its name stands for, what it is to hold, and
+// whether there was an old file to put back.
+struct member {
+    std::string file;
+    std::size_t size;
+    std::uint64_t sum;
+    bool had_old;
+};
+
+bool holds(const std::string& file, const member& m) {
+    std::string bytes;
+    return read_file(file, bytes) && bytes.size() == m.size && checksum(bytes) == m.sum;
+}
+
+void sync_folders(const std::vector<member>& set, const std::string& record) {
+    std::vector<std::string> folders{folder_of(record)};
+    for (const member& m : set) {
+        std::string folder = folder_of(m.file);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    for (const std::string& folder : folders) sync_folder(folder);
+}
+
+// The intent record: a head line, the count of files, a line for each file ("size checksum
+// old-file name-length name", the name relative to the record's folder unless absolute), and a
+// last line with the checksum of everything before it, so that a torn record shows.
+std::string record_text(const std::vector<member>& set, const std::string& folder) {
+    std::string text(RECORD_HEAD);
+    text += std::to_string(set.size()) + "\n";
+    for (const member& m : set) {
+        bool inside = m.file.compare(0, folder.size(), folder) == 0;
+        std::string name = inside ? m.file.substr(folder.size()) : m.file;
+        char line[80];
+        std::snprintf(line, sizeof line, "%zu %016llx %d %zu ", m.size,
+                      static_cast<unsigned long long>(m.sum), m.had_old ? 1 : 0, name.size());
+        text += line + name + "\n";
+    }
+    char end[32];
+    std::snprintf(end, sizeof end, "end %016llx\n",
+                  static_cast<unsigned long long>(checksum(text)));
+    return text + end;
+}
+
+// Reads a record's text from the front.
+struct record_reader {
+    std::string_view rest;
+    bool word(std::string_view w) {
+        if (rest.substr(0, w.size()) != w) return false;
+        rest.remove_prefix(w.size());
+        return true;
+    }
+    bool number(std::uint64_t& v, int base, char end) {
+        const char* last = rest.data() + rest.size();
+        auto [at, ec] = std::from_chars(rest.data(), last, v, base);
+        if (ec != std::errc() || at == last || *at != end) return false;
+        rest.remove_prefix(static_cast<std::size_t>(at - rest.data()) + 1);
+        return true;
+    }
+    bool line(std::uint64_t size, std::string& text) {
+        if (size == 0 || rest.size() <= size || rest[size] != '\n') return false;
+        text = rest.substr(0, size);
+        rest.remove_prefix(size + 1);
+        return true;
+    }
+};
+
+// False when the record is not whole: a save stopped while writing it, before any rename. The
+// files read before the tear are in set either way.
+bool parse_record(std::string_view text, const std::string& folder, std::vector<member>& set) {
+    record_reader r{text};
+    std::uint64_t count;
+    if (!r.word(RECORD_HEAD) || !r.number(count, 10, '\n')) return false;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint64_t size, sum, old, length;
+        std::string name;
+        if (!r.number(size, 10, ' ') || !r.number(sum, 16, ' ') || !r.number(old, 10, ' ') ||
+            !r.number(length, 10, ' ') || !r.line(length, name) || old > 1)
+            return false;
+        set.push_back({name[0] == '/' ? name : folder + name, size, sum, old == 1});
+    }
+    std::size_t body = text.size() - r.rest.size();
+    std::uint64_t sum;
+    return r.word("end ") && r.number(sum, 16, '\n') && r.rest.empty() &&
+           sum == checksum(text.substr(0, body));
+}
+
+bool write_record(const std::string& record, const std::vector<member>& set) {
+    std::string text = record_text(set, folder_of(record));
+    if (write_new(record, text, nullptr, false) != replace_status::done) return false;
+    sync_folders(set, record);
+    return true;
+}
+
+// A second link to each old file, so that a failed rename can put it back; a copy where the
+// file system has no links.
+bool keep_old(const std::vector<member>& set) {
+    for (const member& m : set) {
+        if (!m.had_old) continue;
+        std::string old = old_of(m.file);
+        ::unlink(old.c_str());
+        if (::link(m.file.c_str(), old.c_str()) == 0) continue;
+        std::string bytes;
+        struct stat st;
+        if (!read_file(m.file, bytes) || ::stat(m.file.c_str(), &st) != 0 ||
+            write_new(old, bytes, &st, false) != replace_status::done)
+            return false;
+    }
+    return true;
+}
+
+// Gives every renamed file of the set its old file back, or removes it where there was none.
+void put_back(const std::vector<member>& set, const std::vector<bool>& renamed) {
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        if (!renamed[i]) continue;
+        const std::string& file = set[i].file;
+        if (set[i].had_old)
+            ::rename(old_of(file).c_str(), file.c_str());
+        else
+            ::unlink(file.c_str());
+    }
+}
+
+// Renames the temporary files not yet renamed over their files, in order; when one fails, the
+// files renamed get their old files back. A live save counts its steps for the stop seam.
+bool rename_all(const std::vector<member>& set, std::vector<bool>& renamed, int* step) {
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        if (renamed[i]) continue;
+        if (!rename_into(set[i].file)) {
+            put_back(set, renamed);
+            return false;
+        }
+        renamed[i] = true;
+        if (step) stop_at(++*step);
+    }
+    return true;
+}
+
+void remove_helpers(const std::vector<member>& set) {
+    for (const member& m : set) {
+        ::unlink(temp_of(m.file).c_str());
+        ::unlink(old_of(m.file).c_str());
+    }
+}
+
+// Completes the replacement a record names when each of its files is whole, either still as
+// its temporary file or already renamed; otherwise puts the old files back.
+void settle_record(const std::string& record) {
+    std::string text;
+    if (!read_file(record, text)) return;
+    std::vector<member> set;
+    bool complete = parse_record(text, folder_of(record), set);
+    std::vector<bool> renamed(set.size(), false);
+    for (std::size_t i = 0; complete && i < set.size(); ++i) {
+        if (holds(temp_of(set[i].file), set[i])) continue;
+        renamed[i] = holds(set[i].file, set[i]);
+        complete = renamed[i];
+    }
+    if (complete)
+        rename_all(set, renamed, nullptr);
+    else
+        put_back(set, renamed);
+    sync_folders(set, record);
+    ::unlink(record.c_str());
+    remove_helpers(set);
+}
+
+void settle_folder(const std::string& folder) {
+    for (const std::string& name : find_files(folder + "*" + INTENT))
+        settle_record(folder + name);
+}
 }  // namespace
 
+bool replace_file(const std::string& name, std::string_view bytes) {
+    return replace_file_status(name, bytes) == replace_status::done;
+}
+
 replace_status replace_file_status(const std::string& name, std::string_view bytes) {
-    replace_status st = write_temp(name, bytes);
+    std::string file = resolved(name);
+    if (!may_replace(file)) return replace_status::not_created;
+    replace_status st = write_temp(file, bytes);
     if (st != replace_status::done) return st;
-    if (::rename(temp_of(name).c_str(), name.c_str()) != 0) {
-        ::unlink(temp_of(name).c_str());
+    if (!rename_into(file)) {
+        ::unlink(temp_of(file).c_str());
         return replace_status::not_written;
     }
-    sync_dir_of(name);
+    sync_folder(folder_of(file));
     return replace_status::done;
 }
 
 bool replace_files(const std::vector<std::pair<std::string, std::string_view>>& files) {
-    std::size_t written = 0;
-    while (written < files.size() && write_temp(files[written].first, files[written].second) == replace_status::done)
-        ++written;
-    bool ok = written == files.size();
-    for (std::size_t i = 0; i < written; ++i) {
-        const std::string& name = files[i].first;
-        if (!ok || ::rename(temp_of(name).c_str(), name.c_str()) != 0) {
-            ::unlink(temp_of(name).c_str());
-            ok = false;
-        }
+    if (files.empty()) return true;
+    std::vector<std::string> names;
+    for (const auto& f : files) names.push_back(f.first);
+    const std::string record = names.front() + INTENT;
+    settle_folder(folder_of(record));
+    settle_files(names);
+
+    std::vector<member> set;
+    for (const auto& [name, bytes] : files) {
+        std::string file = resolved(name);
+        if (!may_replace(file)) return false;
+        set.push_back({file, bytes.size(), checksum(bytes), ::access(file.c_str(), F_OK) == 0});
     }
-    if (ok && !files.empty()) sync_dir_of(files.front().first);
-    return ok;
+    auto fail = [&] {
+        ::unlink(record.c_str());
+        remove_helpers(set);
+        return false;
+    };
+    int step = 0;
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        if (write_temp(set[i].file, files[i].second) != replace_status::done) return fail();
+        stop_at(++step);
+    }
+    if (!keep_old(set)) return fail();
+    stop_at(++step);
+    if (!write_record(record, set)) return fail();
+    stop_at(++step);
+    std::vector<bool> renamed(set.size(), false);
+    bool ok = rename_all(set, renamed, &step);
+    sync_folders(set, record);
+    if (!ok) return fail();
+    ::unlink(record.c_str());
+    stop_at(++step);
+    remove_helpers(set);
+    return true;
+}
+
+void settle_files(const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    settle_record(names.front() + INTENT);
+    for (const std::string& name : names) {
+        std::string file = resolved(name);
+        ::unlink(temp_of(file).c_str());
+        ::unlink(old_of(file).c_str());
+    }
 }
 
 void set_replace_fault(bool on, int skip) {
     replace_fault = on;
     fault_skip = skip;
 }
+
+void set_rename_fault(bool on, int skip) {
+    rename_fault = on;
+    rename_skip = skip;
+}
+
+void set_replace_stop(std::function<void(int step)> stop) { replace_stop = std::move(stop); }
 
 }  // namespace qv

@@ -37,25 +37,44 @@ std::vector<std::string> find_files(const std::string& pattern);
 bool read_file(const std::string& name, std::string& bytes);
 
 // Whether name may be replaced by this process: its directory takes new files and an existing
-// file is one that an open for writing would accept (a write-protected file is not).
+// file is one that an open for writing would accept (a write-protected file or a folder is not).
 bool may_replace(const std::string& name);
 
-// Replaces a file whole and atomically: a temporary file in the same directory is written,
-// flushed, synced and renamed over the old one. On any failure the old file is left as it was
-// and false is returned.
+// Replaces a file whole and atomically. A name that is a symbolic link stands for the file it
+// names. A temporary file beside that file (its name + ".tmp~") is written, flushed, synced, given
+// the old file's permission bits and, where the system allows, its owner and group, and renamed
+// over it. A file that may not be replaced (may_replace) is left alone. On any failure the old
+// file is left as it was and false is returned.
 bool replace_file(const std::string& name, std::string_view bytes);
 
-// The same, telling a file that could not be created from one that could not be written whole,
-// for the callers whose messages tell them apart.
+// The same, telling a file that could not be created (or may not be replaced) from one that
+// could not be written whole, for the callers whose messages tell them apart.
 enum class replace_status { done, not_created, not_written };
 replace_status replace_file_status(const std::string& name, std::string_view bytes);
 
-// Replaces several files that belong together: every temporary file is written first, so a
-// failure before the renames leaves all the old files as they were.
+// Replaces several files that belong together, all or nothing. Every temporary file is written
+// and synced first; each old file keeps a second link (its name + ".old~"); then an intent record
+// beside the first file (its name + ".intent~") names the set and is synced; the renames follow,
+// and the record and the links go. A rename that fails puts the old files back. Before starting,
+// every intent record in the first file's folder is settled (see settle_files).
 bool replace_files(const std::vector<std::pair<std::string, std::string_view>>& files);
+
+// Settles what an interrupted replace_files of this set left, so that the set is wholly old or
+// wholly new: its intent record is completed when every file is whole either as its temporary
+// file or already renamed, and discarded otherwise (the old files put back); then the set's
+// temporary files and old links are removed. Run before the set is read.
+void settle_files(const std::vector<std::string>& names);
 
 // Test seam: when on, the temporary file of a replacement is written only in part and the
 // replacement fails, after `skip` replacements that succeed.
 void set_replace_fault(bool on, int skip = 0);
+
+// Test seam: when on, a rename of replace_files fails after `skip` renames that succeed.
+void set_rename_fault(bool on, int skip = 0);
+
+// Test seam: called after each step of replace_files of n files with the step's number, so that
+// a test can stop a save there as a kill would: 1 to n the temporary files written, n + 1 the old
+// links made, n + 2 the record durable, n + 3 to 2n + 2 the renames, 2n + 3 the record removed.
+void set_replace_stop(std::function<void(int step)> stop);
 
 }  // namespace qv

@@ -17,6 +17,8 @@
 #include "setup/display.h"
 #include "setup/organization.h"
 #include "setup/version.h"
+#include "track/entry.h"
+#include "track/posting.h"
 #include "wbs/wbs_screen.h"
 
 namespace qv {
@@ -43,13 +45,13 @@ constexpr command commands[] = {
     {1003, false, nullptr},       // Plan Dependencies: plandep
     {1004, false, nullptr},       // Plan Risk: planrisk
     {1005, false, nullptr},       // Plan Schedule: planskd
-    {1006, false, nullptr},       // Track Timesheets: timesheets
-    {1007, false, nullptr},       // Track Expenses: expenses
+    {1006, false, timesheets},    // Track Timesheets: timesheets
+    {1007, false, expenses},      // Track Expenses: expenses
     {1008, false, nullptr},       // Timesheets Employee: employee_timesheet_report
     {1009, false, nullptr},       // Timesheets Project: project_timesheet_report
     {1010, false, nullptr},       // Costs-(expenses) Supplier: supplier_expenses
     {1011, false, nullptr},       // Costs-(expenses) Project: project_expense_report
-    {1012, true, nullptr},        // Track Post: post
+    {1012, true, post},           // Track Post: post
     {1013, false, save},          // File Save: save
     {1014, true, restore},        // File Recall: restore
     {1015, false, dir},           // File Directory: dir
@@ -149,11 +151,8 @@ bool confirm_exit() {
 void main_loop() {
     int g = main_menu(1);
     for (;;) {
-        if (g == QUIT) {
-            dispatch(QUIT);
-            return;
-        }
-        dispatch(g);
+        // An exit whose save offer failed or was abandoned goes back to the menu.
+        if (dispatch(g) && g == QUIT) return;
         clear();
         g = main_menu(0);
         if (g == QUIT && !confirm_exit()) g = -1;
@@ -161,13 +160,14 @@ void main_loop() {
 }
 } // namespace
 
-void dispatch(int code) {
+bool dispatch(int code) {
     for (const command& c : commands) {
         if (c.code != code) continue;
-        if (c.save_offer) check_project_status();
+        if (c.save_offer && !check_project_status()) return false;
         if (c.handler) c.handler();
-        return;
+        return true;
     }
+    return true;
 }
 
 int quorvanteria(const std::function<void()>& give_back) {

@@ -14,7 +14,8 @@ constexpr int QUIT = 1000; // the main menu's Quit
 int quorvanteria(const std::function<void()>& give_back);
 
 // Runs the command of a main menu code: the save offer first where the command may replace the
-// project in memory, then its handler. A code without a handler runs nothing.
-void dispatch(int code);
+// project in memory, then its handler. A code without a handler runs nothing. False when the
+// save offer kept the command from running.
+bool dispatch(int code);
 
 } // namespace qv

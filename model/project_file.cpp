@@ -2,6 +2,7 @@
 #include "model/project_file.h"
 
 #include <cstring>
+#include <vector>
 
 #include "host/host.h"
 #include "model/globals.h"
@@ -9,6 +10,10 @@
 #include "model/colours.h"
 
 namespace qv {
+
+std::vector<std::string> project_files(const std::string& base) {
+    return {base + ".ppp", base + ".ddd", base + ".ttt"};
+}
 
 namespace {
 constexpr std::size_t VERSION_LEN = sizeof version - 1;
@@ -57,6 +62,7 @@ bool read_tasks(const std::string& bytes, int n) {
     return true;
 }
 
+
 // A failure after the header was read: p keeps what it read, but no project is open.
 void no_project(const char* message) {
     p.ntasks = 0;
@@ -81,8 +87,9 @@ int save_project() {
     head.append(image(p));
     std::string tasks;
     if (!task_image(tasks)) return 1;
-    // The three files are replaced together, so a failed save never leaves them disagreeing.
-    bool ok = replace_files({{base + ".ppp", head}, {base + ".ddd", image(d)}, {base + ".ttt", tasks}});
+    // The three files are replaced together, all or nothing, so they never disagree.
+    std::vector<std::string> names = project_files(base);
+    bool ok = replace_files({{names[0], head}, {names[1], image(d)}, {names[2], tasks}});
     return ok ? 0 : 1;
 }
 
@@ -92,6 +99,8 @@ void load_new(std::string_view name) {
     std::string base = project_name(name);
     if (base.empty()) return;
 
+    // A save stopped part way is first finished or undone, and what it left removed.
+    settle_files(project_files(base));
     std::string bytes;
     if (!read_file(base + ".ppp", bytes)) return;
     if (bytes.compare(0, VERSION_LEN, version) != 0) {

@@ -4,12 +4,16 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
 // A typed project name without what pads its field (trailing spaces and blank marks) and
 // without anything behind a terminator: the name the files carry.
 std::string project_name(std::string_view typed);
+
+// The project's files in the order they are saved; the first names the save's intent record.
+std::vector<std::string> project_files(const std::string& base);
 
 // Writes the project in memory under p.fname; 0 when all three files were written, else 1
 // (also when there is no project or no name). Changes nothing in memory.

@@ -139,31 +139,35 @@ TEST_F(FileCommands, LongNameLeavesTheOtherHeaderFields) {
 TEST_F(FileCommands, NoOfferForAnUnchangedProject) {
     project(2, "alpha");
     p.changed = 0;
-    check_project_status(); // asks nothing: an empty script would throw
+    EXPECT_TRUE(check_project_status()); // asks nothing: an empty script would throw
     EXPECT_FALSE(fs::exists("alpha.ppp"));
 }
 
+// "n" gives the work up and lets the command go on; a save begun and left keeps the command
+// from running.
 TEST_F(FileCommands, SaveOfferAnswers) {
     struct Case {
         const char* what;
         std::initializer_list<int> answer;
         bool saves;
+        bool goes_on;
     } cases[] = {
-        {"n", {'n', K_ENTER}, false},
-        {"a cleared answer", {K_DEL, K_ENTER}, false},
-        {"Esc at the name", {'y', K_ENTER, K_ESC}, false},
-        {"F2 at the name", {K_ENTER, K_F2}, false},
-        {"y and a name", {'y', K_ENTER, K_ENTER}, true},
-        {"the default and a name", {K_ENTER, K_ENTER}, true},
+        {"n", {'n', K_ENTER}, false, true},
+        {"a cleared answer", {K_DEL, K_ENTER}, false, true},
+        {"Esc at the name", {'y', K_ENTER, K_ESC}, false, false},
+        {"F2 at the name", {K_ENTER, K_F2}, false, false},
+        {"y and a name", {'y', K_ENTER, K_ENTER}, true, true},
+        {"the default and a name", {K_ENTER, K_ENTER}, true, true},
     };
     for (const Case& c : cases) {
         fs::remove("alpha.ppp");
         project(2, "alpha");
         term.keys(c.answer);
-        check_project_status();
+        EXPECT_EQ(check_project_status(), c.goes_on) << c.what;
         EXPECT_TRUE(term.script.empty()) << c.what;
         EXPECT_EQ(fs::exists("alpha.ppp"), c.saves) << c.what;
         EXPECT_EQ(+p.changed, c.saves ? 0 : 1) << c.what;
+        EXPECT_EQ(+p.ntasks, 3) << c.what;
     }
 }
 
@@ -182,7 +186,7 @@ TEST_F(FileCommands, FailedOfferedSaveStaysUnsaved) {
     project(2, "alpha");
     set_replace_fault(true);
     keys({K_ENTER, K_ENTER, K_ENTER});
-    check_project_status();
+    EXPECT_FALSE(check_project_status()) << "the command that asked must not go on";
     EXPECT_EQ(message(), "File saving error.          ");
     EXPECT_EQ(+p.changed, 1);
 }

@@ -1,6 +1,10 @@
 // The program's start, main loop and end, driven headless by key scripts.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -238,6 +242,120 @@ TEST_F(Startup, QuitOffersToSaveARecalledChangedProject) {
     EXPECT_EQ(shown(14, 27, 26), "Current project not saved!");
     EXPECT_EQ(+p.ntasks, 3) << "the recalled project";
     EXPECT_EQ(file_bytes("demo.ttt"), saved) << "n ends without saving";
+}
+
+// A project recalled with its changed mark, as the start of a session with unsaved work.
+class UnsavedWork : public Startup {
+  protected:
+    void SetUp() override {
+        Startup::SetUp();
+        test::open_project(test::sample_outline(2));
+        set_text(p.fname, "demo");
+        p.changed = 1; // stored as it is, so the recalled project counts as changed
+        ASSERT_EQ(save_project(), 0);
+        saved = file_bytes("demo.ttt");
+        test::reset_globals();
+    }
+    void recall_and_quit() {
+        keys({K_ENTER, 'F', 'R'});
+        type("demo");
+        keys({K_ENTER, 'q', 'q', 'y', K_ENTER});
+    }
+    std::string saved;
+};
+
+// When the save offered at the exit fails or is left at its name, the program goes on with
+// the work in memory; "n" at the next exit ends it without saving.
+TEST_F(UnsavedWork, QuitGoesOnlyAfterTheOfferedSave) {
+    struct Case {
+        const char* what;
+        bool fault;
+        std::initializer_list<int> offer;
+    } cases[] = {
+        {"a failed save", true, {K_ENTER, K_ENTER, K_ENTER}},
+        {"Esc at the name", false, {K_ENTER, K_ESC}},
+        {"F2 at the name", false, {'y', K_ENTER, K_F2}},
+    };
+    for (const Case& c : cases) {
+        test::reset_globals();
+        recall_and_quit();
+        term.keys(c.offer);
+        set_replace_fault(c.fault);
+        EXPECT_THROW(run(), script_exhausted) << c.what << ": the program must still run";
+        set_replace_fault(false);
+        EXPECT_TRUE(main_menu_shown()) << c.what;
+        EXPECT_EQ(+p.ntasks, 3) << c.what;
+        EXPECT_EQ(+p.changed, 1) << c.what;
+
+        test::reset_globals();
+        recall_and_quit();
+        term.keys(c.offer);
+        keys({'q', 'y', K_ENTER, 'n', K_ENTER});
+        set_replace_fault(c.fault);
+        EXPECT_EQ(run(), 0) << c.what;
+        set_replace_fault(false);
+        EXPECT_TRUE(term.script.empty()) << c.what;
+        EXPECT_EQ(file_bytes("demo.ttt"), saved) << c.what;
+    }
+}
+
+// A directory the program may not write in: the save fails with its message, and the program
+// and its work stay. Root may write anywhere, so the program runs as another user.
+TEST_F(UnsavedWork, QuitWithAReadOnlyDirectory) {
+    recall_and_quit();
+    keys({K_ENTER, K_ENTER, K_ENTER});
+    ASSERT_EQ(::chmod(".", 0555), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        try {
+            run();
+            ::_exit(1); // the program ended
+        } catch (const script_exhausted&) {
+            bool kept = p.ntasks == 3 && p.changed == 1 && main_menu_shown();
+            ::_exit(kept ? 0 : 2);
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(::chmod(".", 0755), 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot drop privileges";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the program ended; 2: the work was not kept";
+    EXPECT_EQ(file_bytes("demo.ttt"), saved);
+}
+
+// Recall after a failed or abandoned offer does not run, so the project is not discarded;
+// after "n" it runs and discards it.
+TEST_F(UnsavedWork, RecallGoesOnlyAfterTheOfferedSaveOrNo) {
+    struct Case {
+        const char* what;
+        bool fault;
+        std::initializer_list<int> offer;
+        bool recalls;
+    } cases[] = {
+        {"a failed save", true, {K_ENTER, K_ENTER, K_ENTER}, false},
+        {"Esc at the name", false, {K_ENTER, K_ESC}, false},
+        {"n", false, {'n', K_ENTER}, true},
+    };
+    for (const Case& c : cases) {
+        test::open_project(test::sample_outline(2));
+        set_text(p.fname, "demo");
+        p.changed = 1;
+        term.keys(c.offer);
+        if (c.recalls) {
+            type("nothere");
+            keys({K_ENTER, K_ENTER});
+        }
+        set_replace_fault(c.fault);
+        EXPECT_EQ(dispatch(1014), c.recalls) << c.what;
+        set_replace_fault(false);
+        EXPECT_TRUE(term.script.empty()) << c.what;
+        EXPECT_EQ(+p.ntasks, c.recalls ? 0 : 3) << c.what;
+        EXPECT_EQ(+p.changed, 1) << c.what;
+        EXPECT_EQ(file_bytes("demo.ttt"), saved) << c.what;
+    }
 }
 
 } // namespace

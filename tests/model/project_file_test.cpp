@@ -1,17 +1,25 @@
 // The project files: sizes, the round trip, refused and damaged files.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <random>
+#include <set>
 
 #include "model/project_file.h"
+#include "files/file_commands.h"
 #include "host/host.h"
 #include "model/globals.h"
 #include "model/project.h"
 #include "screen/keys.h"
+#include "support/builders.h"
 #include "support/fixture.h"
 
 namespace qv {
@@ -68,6 +76,16 @@ template <typename T> void patch(const std::string& name, std::size_t at, T valu
 
 std::size_t task_at(int i, std::size_t field) {
     return i * REC + field;
+}
+
+const std::set<std::string> THE_FILES = {"xxxx0001", "demo.ppp", "demo.ddd", "demo.ttt"};
+
+// The names in the working directory: what a save or a load left behind.
+std::set<std::string> files_here() {
+    std::set<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator("."))
+        names.insert(e.path().filename().string());
+    return names;
 }
 
 class ProjectFile : public test::QvTest {
@@ -143,8 +161,9 @@ TEST_F(ProjectFile, ShortFilesAreReadErrors) {
     struct Case {
         const char* file;
         std::size_t size;
-    } cases[] = {{"demo.ppp", 73}, {"demo.ppp", 20},          {"demo.ddd", 57},
-                 {"demo.ddd", 0},  {"demo.ttt", 4 * REC - 1}, {"demo.ttt", 0}};
+    } cases[] = {{"demo.ppp", 73},          {"demo.ppp", 20}, {"demo.ddd", 57},
+                 {"demo.ddd", 0},           {"demo.ttt", 0},  {"demo.ttt", 3 * REC},
+                 {"demo.ttt", 4 * REC - 1}};
     for (const Case& c : cases) {
         std::string good = file_bytes(c.file);
         write_bytes(c.file, good.substr(0, c.size));
@@ -208,20 +227,23 @@ TEST_F(ProjectFile, SaveWithoutProjectOrNameWritesNothing) {
     EXPECT_EQ(files, 0);
 }
 
-// Whichever of the three files fails, none of them is replaced: they never disagree.
+// Whichever of the three files fails, in its writing or in its rename, none of them is
+// replaced: they never disagree.
 TEST_F(ProjectFile, FailedSaveKeepsTheOldFiles) {
     const std::string names[] = {"demo.ppp", "demo.ddd", "demo.ttt"};
     std::string before[3];
     for (int f = 0; f < 3; ++f) before[f] = file_bytes(names[f]);
     build(6);
     d.crow = 3;
-    for (int failing = 0; failing < 3; ++failing) {
-        set_replace_fault(true, failing);
-        EXPECT_EQ(save_project(), 1) << "fault in file " << failing;
-        set_replace_fault(false);
-        for (int f = 0; f < 3; ++f) {
-            EXPECT_EQ(file_bytes(names[f]), before[f]) << names[f] << ", fault in file " << failing;
-            EXPECT_FALSE(std::filesystem::exists(names[f] + ".tmp~"));
+    for (auto fault : {set_replace_fault, set_rename_fault}) {
+        for (int failing = 0; failing < 3; ++failing) {
+            fault(true, failing);
+            EXPECT_EQ(save_project(), 1) << "fault in file " << failing;
+            fault(false, 0);
+            for (int f = 0; f < 3; ++f)
+                EXPECT_EQ(file_bytes(names[f]), before[f])
+                    << names[f] << ", fault in file " << failing;
+            EXPECT_EQ(files_here(), THE_FILES) << "fault in file " << failing;
         }
     }
 }
@@ -455,6 +477,165 @@ TEST_F(ProjectFile, DamagedFlagsAndGanttAreReset) {
     reload(false);
     EXPECT_EQ(+d.gdays, 1.4) << "days per column follow the scale";
     EXPECT_EQ(+d.gend, 40);
+}
+
+
+// Two versions of "demo" that differ in every record and in their task counts, so that a load
+// of any mixture of their files shows.
+struct project_image {
+    std::string head, view, tasks;
+    bool operator==(const project_image&) const = default;
+};
+
+project_image in_memory() {
+    project_image m{std::string(image(p)), std::string(image(d)), ""};
+    for (int i = 0; i < p.ntasks; ++i) m.tasks += image(*t[i]);
+    return m;
+}
+
+void version(char tag, int n) {
+    test::open_project(test::sample_outline(n - 1));
+    set_text(p.fname, "demo");
+    for (int i = 0; i < p.ntasks; ++i)
+        set_text(t[i]->name, std::string(1, tag) + " " + std::to_string(i));
+    d.crow = tag == 'A' ? 2 : 5;
+}
+
+class InterruptedSave : public ProjectFile {
+  protected:
+    void SetUp() override {
+        ProjectFile::SetUp();
+        versions(4, 6);
+    }
+    // The old version saved as "demo", the new one only known.
+    void versions(int old_n, int new_n) {
+        old_tasks = old_n;
+        new_tasks = new_n;
+        version('B', new_tasks);
+        new_version = in_memory();
+        save_old();
+    }
+    void save_old() {
+        version('A', old_tasks);
+        old_version = in_memory();
+        ASSERT_EQ(save_project(), 0);
+    }
+    // Loads "demo"; what it gives is the old version, the new one, or neither.
+    std::string load_demo() {
+        freetasks();
+        load_new("demo");
+        if (p.ntasks == 0) return "no project";
+        project_image got = in_memory();
+        return got == old_version ? "old" : got == new_version ? "new" : "a mixture";
+    }
+    int old_tasks = 0, new_tasks = 0;
+    project_image old_version, new_version;
+};
+
+// The save stopped after each of its steps, as a kill there would stop it: the next load, or
+// the next save in the directory, finds the old project until the intent record is durable and
+// the new one from then on, and nothing of the save is left.
+TEST_F(InterruptedSave, StoppedAfterEachStep) {
+    struct Case {
+        int step;
+        const char* loads;
+    } cases[] = {{1, "old"}, {2, "old"}, {3, "old"}, {4, "old"}, {5, "new"},
+                 {6, "new"}, {7, "new"}, {8, "new"}, {9, "new"}};
+    for (const Case& c : cases) {
+        for (bool other_save_first : {false, true}) {
+            save_old();
+            pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                set_replace_stop([&c](int step) {
+                    if (step == c.step) ::_exit(0);
+                });
+                version('B', new_tasks);
+                save_project();
+                ::_exit(1);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "stopped at " << c.step;
+            std::set<std::string> expect = THE_FILES;
+            if (other_save_first) {
+                set_text(p.fname, "other");
+                ASSERT_EQ(save_project(), 0);
+                EXPECT_FALSE(std::filesystem::exists("demo.ppp.intent~")) << "settled: " << c.step;
+                expect.insert({"other.ppp", "other.ddd", "other.ttt"});
+            }
+            EXPECT_EQ(load_demo(), c.loads)
+                << "stopped at " << c.step << (other_save_first ? ", then another save" : "");
+            EXPECT_EQ(files_here(), expect) << "stopped at " << c.step;
+            for (const char* ext : {".ppp", ".ddd", ".ttt"})
+                std::filesystem::remove(std::string("other") + ext);
+        }
+    }
+}
+
+// A project purged after an interrupted save stays purged: the save's record goes with it, so
+// the next save in the folder has nothing to complete.
+TEST_F(InterruptedSave, PurgeSettlesTheInterruptedSaveFirst) {
+    for (int step : {2, 5, 8}) {
+        save_old();
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            set_replace_stop([step](int at) {
+                if (at == step) ::_exit(0);
+            });
+            version('B', new_tasks);
+            save_project();
+            ::_exit(1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "stopped at " << step;
+        set_text(p.fname, "demo");
+        EXPECT_EQ(purge_project(), 0) << "stopped at " << step;
+        set_text(p.fname, "other");
+        ASSERT_EQ(save_project(), 0);
+        EXPECT_EQ(load_demo(), "no project") << "stopped at " << step;
+        EXPECT_EQ(files_here(), (std::set<std::string>{"xxxx0001", "other.ppp", "other.ddd", "other.ttt"}))
+            << "stopped at " << step;
+        for (const char* ext : {".ppp", ".ddd", ".ttt"}) std::filesystem::remove(std::string("other") + ext);
+    }
+}
+
+// Real kills at seeded random moments of a child that saves the two versions in turn: every
+// load afterwards gives one of them whole and leaves no file of the save behind.
+TEST_F(InterruptedSave, KilledAtRandomMoments) {
+    versions(300, 350);
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<int> moment_us(0, 3000);
+    int interrupted = 0;
+    for (int kill = 0; kill < 200; ++kill) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Told once it runs, so that the moments fall in its saves, not in its start.
+            if (::write(ready[1], "r", 1) != 1) ::_exit(1);
+            for (;;)
+                for (char tag : {'B', 'A'}) {
+                    version(tag, tag == 'A' ? old_tasks : new_tasks);
+                    save_project();
+                }
+        }
+        ::close(ready[1]);
+        char r;
+        ASSERT_EQ(::read(ready[0], &r, 1), 1);
+        ::close(ready[0]);
+        ::usleep(static_cast<useconds_t>(moment_us(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        interrupted += files_here() != THE_FILES;
+        std::string got = load_demo();
+        ASSERT_TRUE(got == "old" || got == "new") << "kill " << kill << ": " << got;
+        ASSERT_EQ(files_here(), THE_FILES) << "kill " << kill;
+    }
+    EXPECT_GT(interrupted, 0) << "no kill came in the middle of a save";
 }
 
 } // namespace

@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Tracking a saved project: a timesheet entry of employee 3 (42.50 an hour) on ALPHA's task 1,
+# accepted with F10, then Post: the task, its two children and the project carry the hours and
+# dollars in ALPHA.ttt, and the store holds no pending entry. Then, as an unprivileged user with
+# the store write-protected, posting refuses and no file changes.
+source "$QV_E2E_LIB"
+
+# Types a task's name into the open task form and accepts it; a category is given where the
+# form asks for one. Waits until the next task's form is open.
+BLANK20=$(printf '░%.0s' $(seq 20))
+add_task() {
+  local name=$1 category=${2:-}
+  qv_keys -l "$name"
+  qv_wait "Task Name: $name"
+  qv_keys F10
+  if [ -n "$category" ]; then
+    qv_wait 'Valid categories are:'
+    qv_keys -l "$category"
+    qv_wait "Category: $category"
+    qv_keys F10
+  fi
+  qv_wait "Task Name: $BLANK20"
+}
+
+# A 32-bit field of a task record of ALPHA.ttt: the record's number and the field's offset.
+task_field() { od -An -t d4 -j $(($1 * 277 + $2)) -N 4 "$QV_WORK/ALPHA.ttt" | tr -d ' '; }
+
+# Every 17-byte entry of the timesheet store is free: employee 999, no project.
+store_is_free() {
+  od -An -v -t u1 -w17 "$QV_WORK/xxxx0002" |
+    awk '$1 != 231 || $2 != 3 || $3 != 0 { bad++ } END { exit !(NR == 500 && bad == 0) }'
+}
+
+qv_start
+qv_wait 'Any Key to Continue'
+qv_keys Enter
+qv_wait '^Plan  Track  File'
+
+# ALPHA: task 1 Design with the children Code (2) and Test (3).
+qv_keys P W
+qv_wait 'Update WBS - Project'
+qv_keys -l ALPHA
+qv_wait 'Project Name: ALPHA'
+qv_keys F10
+qv_wait '^Add  Modify  Delete'
+qv_keys IC
+qv_wait 'Update WBS - Task'
+add_task Design hardware
+qv_keys Escape
+qv_wait_gone 'Update WBS - Task'
+qv_keys IC
+qv_wait 'Use indentation'
+qv_keys Right Enter
+qv_wait 'Update WBS - Task'
+add_task Code
+add_task Test
+qv_keys Escape
+qv_wait_gone 'Update WBS - Task'
+qv_keys q
+qv_wait '^WBS  Costs  Dependencies'
+qv_keys q
+qv_wait '^Plan  Track  File'
+
+qv_keys F S
+qv_wait 'Enter the project name\.'
+qv_keys -l ALPHA
+qv_keys Enter
+qv_wait_gone 'Enter the project name\.'
+[ -f "$QV_WORK/ALPHA.ttt" ] || qv_fail "ALPHA not saved"
+qv_keys q
+qv_wait '^Plan  Track  File'
+
+# Entry 0: employee 3 (its 999 cleared first), ALPHA, charge 1, 12.5 hours worked, 10 billed.
+qv_keys T
+qv_wait '^Timesheets  Expenses'
+qv_keys T
+qv_wait 'Enter Timesheet'
+qv_expect_at 13 24 '999'
+qv_keys Enter DC DC DC 3 Enter
+qv_wait 'Name: +Engineer'
+qv_keys -l ALPHA
+qv_keys Enter 1 Enter
+qv_keys -l 12.5
+qv_keys Enter
+qv_keys -l 10.0
+qv_keys F10
+qv_wait_gone 'Enter Timesheet'
+[ "$(od -An -t d2 -N 2 "$QV_WORK/xxxx0002" | tr -d ' ')" = 3 ] || qv_fail "entry 0 not written"
+cp "$QV_WORK/xxxx0002" "$QV_WORK/pending.0002"
+
+qv_keys P
+qv_wait 'Posting complete\.'
+qv_expect_at 14 21 '0 bad timesheet entries found.'
+qv_expect_at 16 21 '0 bad expense entries found.'
+qv_keys Enter
+qv_wait_gone 'Posting complete\.'
+qv_keys q
+qv_wait '^Plan  Track  File'
+
+qv_keys F R
+qv_wait 'Enter the project name\.'
+qv_keys -l ALPHA
+qv_keys Enter
+qv_wait_gone 'Enter the project name\.'
+
+# hworked (offset 207), hbilled (203) and dcharged (106) of the project, Design, Code and Test:
+# 100 tenths billed at 4250 cents an hour are 425 dollars; each child gets half.
+expected="125 100 425|125 100 425|62 50 212|62 50 212"
+got=$(for i in 0 1 2 3; do echo "$(task_field $i 207) $(task_field $i 203) $(task_field $i 106)"; done | paste -sd'|')
+[ "$got" = "$expected" ] || qv_fail "posted totals in ALPHA.ttt: $got"
+store_is_free || qv_fail "the timesheet store still holds entries"
+
+qv_keys q
+qv_wait '^Plan  Track  File'
+qv_keys q
+qv_wait 'Confirm exit\? \(y/n\):'
+qv_keys y Enter
+qv_wait_exit
+
+if [ "$(id -u)" != 0 ]; then
+  echo "SKIP: the write-protected store needs root to run the program as another user"
+  qv_pass
+  exit 0
+fi
+
+# The pending entry back in a write-protected store, the program run as nobody.
+cp "$QV_WORK/pending.0002" "$QV_WORK/xxxx0002"
+chown -R 65534:65534 "$QV_WORK"
+chmod 0444 "$QV_WORK/xxxx0002"
+files() { cd "$QV_WORK" && md5sum ALPHA.ppp ALPHA.ddd ALPHA.ttt xxxx0002 xxxx0003; }
+before=$(files)
+
+qv_keys clear Enter
+qv_wait_gone 'qv-exit-status'
+qv_keys "setpriv --reuid=65534 --regid=65534 --clear-groups $QV_PROGRAM; echo qv-exit-status=\$?" Enter
+qv_wait 'Any Key to Continue'
+qv_keys Enter
+qv_wait '^Plan  Track  File'
+qv_keys T
+qv_wait '^Timesheets  Expenses'
+qv_keys P
+qv_wait 'File opening error\.'
+qv_keys Enter
+qv_wait_gone 'File opening error\.'
+qv_wait_gone 'Posting Timesheets'
+[ "$(files)" = "$before" ] || qv_fail "files changed by a refused posting"
+
+qv_keys q
+qv_wait '^Plan  Track  File'
+qv_keys q
+qv_wait 'Confirm exit\? \(y/n\):'
+qv_keys y Enter
+qv_wait_exit
+[ "$(files)" = "$before" ] || qv_fail "files changed by the end of the program"
+qv_pass
