@@ -34,7 +34,7 @@ void drawframe(const planning& screen) {
     fillrow(205, s.scolor, COLS);
     const colset& c = colsets[screen.screen];
     planscreen(c.ncols, c.headings, c.widths);
-    screen.status();
+    if (screen.status) screen.status();
     putview();
 }
 

@@ -21,7 +21,8 @@ struct planning {
     int (*menu)(int reset);                 // the screen's command tree
     int quit;                               // its Quit code
     std::span<const plancommand> commands;  // the outline's cursor keys are the shell's own
-    void (*status)();                       // the screen's items of row 24 ("View: " is the shell's)
+    void (*status)();                       // the screen's items of row 24 ("View: " is the shell's);
+                                            // nullptr: none
     bool (*create)();                       // a project made when none is open; nullptr: refused
 };
 
