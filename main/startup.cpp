@@ -12,6 +12,8 @@
 #include "model/stores.h"
 #include "menu/tree.h"
 #include "plan/cost_screen.h"
+#include "plan/dep_screen.h"
+#include "plan/risk_screen.h"
 #include "model/colours.h"
 #include "screen/video.h"
 #include "setup/display.h"
@@ -42,8 +44,8 @@ constexpr command commands[] = {
     {1000, true, end_of_program}, // Quit
     {1001, false, planwbs},       // Plan WBS
     {1002, false, plancost},      // Plan Costs
-    {1003, false, nullptr},       // Plan Dependencies: plandep
-    {1004, false, nullptr},       // Plan Risk: planrisk
+    {1003, false, plandep},       // Plan Dependencies: plandep
+    {1004, false, planrisk},      // Plan Risk: planrisk
     {1005, false, nullptr},       // Plan Schedule: planskd
     {1006, false, timesheets},    // Track Timesheets: timesheets
     {1007, false, expenses},      // Track Expenses: expenses
