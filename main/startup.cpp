@@ -15,6 +15,9 @@
 #include "plan/dep_screen.h"
 #include "plan/risk_screen.h"
 #include "model/colours.h"
+#include "reports/destination.h"
+#include "reports/queue.h"
+#include "reports/report_table.h"
 #include "screen/video.h"
 #include "setup/display.h"
 #include "setup/organization.h"
@@ -57,26 +60,26 @@ constexpr command commands[] = {
     {1013, false, save},          // File Save: save
     {1014, true, restore},        // File Recall: restore
     {1015, false, dir},           // File Directory: dir
-    {1016, true, nullptr},        // WBS Hierarchy: hierarchy_report
-    {1017, true, nullptr},        // WBS Detail: detail_report
-    {1018, true, nullptr},        // Cost Dollars: resources_dollars_report
-    {1019, true, nullptr},        // Cost Hours: resources_hours_report
-    {1020, true, nullptr},        // Cost Loading: resources_loading_report
-    {1021, true, nullptr},        // Report Dependencies: dep_def_report
+    {1016, true, hierarchy_report}, // WBS Hierarchy: hierarchy_report
+    {1017, true, detail_report},  // WBS Detail: detail_report
+    {1018, true, resources_dollars_report}, // Cost Dollars: resources_dollars_report
+    {1019, true, resources_hours_report}, // Cost Hours: resources_hours_report
+    {1020, true, resources_loading_report}, // Cost Loading: resources_loading_report
+    {1021, true, dep_def_report}, // Report Dependencies: dep_def_report
     {1022, false, nullptr},       // Track Report Employees: list_employee_report
-    {1023, true, nullptr},        // Report Risk: risk_report
-    {1024, true, nullptr},        // Schedule Task: task_schedule_report
-    {1025, true, nullptr},        // Schedule Gantt: gantt_schedule_report
-    {1026, true, nullptr},        // Evaluation ROI/ATO: roi_report
+    {1023, true, risk_report},    // Report Risk: risk_report
+    {1024, true, task_schedule_report}, // Schedule Task: task_schedule_report
+    {1025, true, gantt_schedule_report}, // Schedule Gantt: gantt_schedule_report
+    {1026, true, roi_report},     // Evaluation ROI/ATO: roi_report
     {1027, false, nullptr},       // Track Report Suppliers: list_supplier_report
-    {1028, true, nullptr},        // Evaluation Balance-sheet: asset_report
-    {1029, true, nullptr},        // Evaluation Income: income_report
-    {1031, false, nullptr},       // Queue Activate: activate_queu
-    {1032, true, nullptr},        // Queue Print: print_queu
-    {1033, false, nullptr},       // Queue Deactivate: deactivate_queu
-    {1034, false, nullptr},       // Destination Screen: report_to_screen
-    {1035, false, nullptr},       // Destination Printer: report_to_printer
-    {1036, false, nullptr},       // Destination Disk: report_to_disk
+    {1028, true, asset_report},   // Evaluation Balance-sheet: asset_report
+    {1029, true, income_report},  // Evaluation Income: income_report
+    {1031, false, activate_queu}, // Queue Activate: activate_queu
+    {1032, true, print_queu},     // Queue Print: print_queu
+    {1033, false, deactivate_queu}, // Queue Deactivate: deactivate_queu
+    {1034, false, report_to_screen}, // Destination Screen: report_to_screen
+    {1035, false, report_to_printer}, // Destination Printer: report_to_printer
+    {1036, false, report_to_disk}, // Destination Disk: report_to_disk
     {1037, false, organization},  // Setup Organization: organization
     {1038, false, display},       // Setup Display: display
     {1039, false, disp_version},  // Setup Version: disp_version

@@ -34,21 +34,19 @@ estimates sums(const task& k) {
 
 int64_t nominal_days(const task& k) { return sums(k).pert() / 48; }  // D
 
-// A double stored into a whole-dollar field is truncated toward zero; a product beyond the
-// field's range keeps the nearest value it can hold.
-int32_t to_dollars(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return INT32_MAX;
-    if (v <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 template <typename Visit> void for_direct_children(int i, Visit visit) {
     const int own = t[i]->level;
     for (int j = i + 1; j < p.ntasks && t[j]->level > own; ++j)
         if (t[j]->level == own + 1) visit(j);
 }
 }  // namespace
+
+int32_t to_dollars(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
 
 int16_t optimum(const task& k) {
     const int64_t D = nominal_days(k);

@@ -8,6 +8,10 @@
 
 namespace qv {
 
+// A double stored into a whole-dollar field is truncated toward zero; a product beyond the
+// field's range keeps the nearest value it can hold (0 for one that is not a number).
+int32_t to_dollars(double v);
+
 // Optimum duration in days, at least 1.
 int16_t optimum(const task& k);
 // Penalty factor 1.0-10.0 for doing the task faster than its optimum duration.

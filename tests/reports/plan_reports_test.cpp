@@ -1,0 +1,185 @@
+// The dependency, risk, task schedule and Gantt reports of a saved project, to the disk file:
+// the line of each task and link, the page rules, the project row first, the dates from the
+// project's start, the Gantt heading at the saved scale, and a project that does not load.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/calendar.h"
+#include "model/globals.h"
+#include "model/project_file.h"
+#include "reports/output.h"
+#include "reports/plan_reports.h"
+#include "screen/keys.h"
+#include "support/builders.h"
+#include "support/report_fixture.h"
+
+namespace qv {
+namespace {
+
+using test::at_col;
+using test::crlf_lines;
+using test::file_bytes;
+
+// The report's pages, each split into its lines.
+std::vector<std::vector<std::string>> pages_of(const std::string& bytes) {
+    std::vector<std::vector<std::string>> pages;
+    std::size_t from = 0, ff;
+    while ((ff = bytes.find('\f', from)) != std::string::npos) {
+        auto lines = crlf_lines(bytes.substr(from, ff - from));
+        EXPECT_EQ(lines.back(), "") << "a page ends after a line's CR LF";
+        lines.pop_back();
+        pages.push_back(lines);
+        from = ff + 1;
+    }
+    EXPECT_EQ(from, bytes.size()) << "the report ends with a form feed";
+    return pages;
+}
+
+class PlanReports : public test::ReportTest {
+protected:
+    void SetUp() override {
+        ReportTest::SetUp();
+        s.dest = DEST_DISK;
+    }
+    void save(const char* name) {
+        set_text(p.fname, name);
+        p.changed = 0;
+        ASSERT_EQ(save_project(), 0);
+    }
+    std::vector<std::vector<std::string>> report(int (*start)(std::string_view), const char* project) {
+        int key = print_job([&] { return start(project); });
+        EXPECT_EQ(key, 0);
+        return pages_of(file_bytes(REPORT_FILE));
+    }
+};
+
+void link(int task, int slot, int pred, int rigid, int dpct) {
+    linkslot& l = t[task]->dep[slot];
+    l.predchrg = t[pred]->chrg;
+    l.pred = static_cast<int16_t>(pred);
+    l.rigid = static_cast<uint8_t>(rigid);
+    l.dpct = static_cast<uint8_t>(dpct);
+}
+
+// The task's line, then one line per link in slot order, the empty slots between skipped.
+TEST_F(PlanReports, DependencyLines) {
+    test::open_project({{1, 'L', "Design"}, {1, 'L', "Build"}, {1, 'L', "Test"}});
+    link(3, 0, 1, 9, 100);
+    link(3, 2, 2, 4, 50);
+    link(3, 5, 1, 1, 5);
+    const std::string wbs(text_of(t[3]->wbs));
+    save("deps");
+    auto pages = report(dep_def_report_start, "deps");
+    ASSERT_EQ(pages.size(), 1u);
+    const auto& lines = pages[0];
+    ASSERT_EQ(lines.size(), 6u + 4 + 3);
+    EXPECT_EQ(lines[5], at_col(4, "WBS Number").replace(25, 4, "Name").replace(55, 4, "Task").replace(60, 1, "R").replace(65, 1, "%"));
+    EXPECT_EQ(lines[6], at_col(25, "Test project")) << "the project row, without a WBS number";
+    EXPECT_EQ(lines[9], at_col(4, wbs).replace(25, 4, "Test"));
+    EXPECT_EQ(lines[10], at_col(30, "Design").replace(55, 4, "1   ").replace(60, 1, "9").replace(65, 3, "100"));
+    EXPECT_EQ(lines[11], at_col(30, "Build").replace(55, 4, "2   ").replace(60, 1, "4").replace(65, 2, "50"));
+    EXPECT_EQ(lines[12], at_col(30, "Design").replace(55, 4, "1   ").replace(60, 1, "1").replace(65, 2, "5 "));
+}
+
+// A page ends after the group that leaves counter + 8 above 50, links or none: 37 tasks under
+// the company heading (43 lines), then 42 under the column heading, then the rest.
+TEST_F(PlanReports, DependencyPageRule) {
+    test::open_project(std::vector<test::taskdef>(100, {1}));
+    link(80, 0, 1, 9, 100);
+    save("long");
+    auto pages = report(dep_def_report_start, "long");
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[0].size(), 43u);
+    EXPECT_EQ(pages[1].size(), 43u);
+    EXPECT_EQ(pages[1][0].substr(0, 14), "    WBS Number");
+    EXPECT_EQ(pages[1][1].substr(25, 7), "Task 37") << "task 37 opens page 2";
+    // Tasks 79 to 100 and the link of task 80.
+    EXPECT_EQ(pages[2].size(), 1u + 22 + 1);
+}
+
+// The project row first; the ratings in their order, "CR" the cost/schedule risk and "TOT"
+// the cumulative one.
+TEST_F(PlanReports, RiskLines) {
+    test::open_project({{1, 'L', "Design"}});
+    uint8_t* ratings = &t[0]->nlof;
+    for (int i = 0; i < 8; ++i) ratings[i] = static_cast<uint8_t>(11 + i);
+    const std::string wbs(text_of(t[1]->wbs));
+    save("risky");
+    auto pages = report(risk_report_start, "risky");
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].size(), 8u);
+    EXPECT_EQ(pages[0][5], "    WBS Number           Name                 NLF NCF NR  TLF TCF TR  CR  TOT  ");
+    EXPECT_EQ(pages[0][6], "                         Test project         11  12  13  14  15  16  17  18   ");
+    EXPECT_EQ(pages[0][7], at_col(4, wbs).replace(25, 6, "Design").replace(46, 31, "1   1   1   50  50  50  50  50 "));
+}
+
+TEST_F(PlanReports, RiskPagesEndAtFiftyLines) {
+    test::open_project(std::vector<test::taskdef>(60, {1}));
+    save("sixty");
+    auto pages = report(risk_report_start, "sixty");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].size(), 50u);
+    EXPECT_EQ(pages[1].size(), 1u + 61 - 44);
+}
+
+// Days count from the project start: from 1 March, day 0 is 1 March and day 10 is 11 March.
+// A day before the calendar's first shows no date, and no message.
+TEST_F(PlanReports, ScheduleDates) {
+    test::open_project({{1, 'L', "Design"}, {1, 'L', "Early"}});
+    p.start = dton(1, 3, 1990);
+    t[1]->sdate = 0;
+    t[1]->edate = 10;
+    t[1]->dur = 10;
+    t[2]->sdate = -32768;
+    const std::string wbs(text_of(t[1]->wbs));
+    save("dates");
+    auto pages = report(task_schedule_report_start, "dates");
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].size(), 9u);
+    EXPECT_EQ(pages[0][5], at_col(5, "WBS Number").replace(27, 4, "Name").replace(50, 6, "S-Date").replace(62, 6, "E-Date").replace(72, 3, "Dur"));
+    EXPECT_EQ(pages[0][7], at_col(5, wbs).replace(27, 6, "Design").replace(50, 8, "03/01/90").replace(62, 8, "03/11/90").replace(72, 3, "10 "));
+    EXPECT_EQ(pages[0][8].substr(50, 8), "        ");
+    EXPECT_EQ(pages[0][8].substr(62, 8), "03/02/90");
+    EXPECT_TRUE(rec.screens.empty());
+}
+
+// The scale saved with the project, whatever the one in memory was.
+TEST_F(PlanReports, GanttHeadingAtTheSavedScale) {
+    test::open_project({{1, 'L', "Design"}});
+    d.gscale = 30;
+    d.gend = 8 * 30;
+    d.gdays = 6;
+    save("chart");
+    d.gscale = 7;
+    auto pages = report(gantt_schedule_report_start, "chart");
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_GE(pages[0].size(), 8u);
+    EXPECT_EQ(pages[0][6].substr(33, 5), "MONTH");
+    EXPECT_EQ(pages[0][6].substr(8, 4), "NAME");
+}
+
+TEST_F(PlanReports, ProjectThatDoesNotLoadGivesTheHeadings) {
+    for (auto start : {dep_def_report_start, risk_report_start, task_schedule_report_start}) {
+        std::filesystem::remove(REPORT_FILE);
+        auto pages = report(start, "missing");
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(pages[0].size(), 6u);
+    }
+    EXPECT_EQ(p.ntasks, 0);
+    EXPECT_TRUE(rec.screens.empty());
+}
+
+// On the screen ESC at a page end stops the report at once.
+TEST_F(PlanReports, EscapeStopsAScreenReport) {
+    test::open_project(std::vector<test::taskdef>(30, {1}));
+    save("thirty");
+    s.dest = DEST_SCREEN;
+    keys({K_ENTER, K_ESC});
+    EXPECT_EQ(print_job([] { return risk_report_start("thirty"); }), K_ESC);
+    EXPECT_EQ(rec.screens.size(), 2u);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,66 @@
+#include "support/report_fixture.h"
+
+#include <algorithm>
+
+#include "host/printer.h"
+#include "screen/video.h"
+
+namespace qv::test {
+
+int RecordingTerminal::key() {
+    screens.emplace_back(reinterpret_cast<const char*>(shown), VIDEO_BYTES);
+    return ScriptTerminal::key();
+}
+
+std::string RecordingTerminal::text_at(std::size_t n, int row, int col, int width) const {
+    std::string out;
+    for (int c = col; c < col + width && c < COLS; ++c) out += screens.at(n)[row * COLS * 2 + c * 2];
+    return out;
+}
+
+std::vector<std::string> RecordingTerminal::messages() const {
+    std::vector<std::string> out;
+    for (std::size_t n = 0; n < screens.size(); ++n) {
+        std::string text = text_at(n, 1, 1, 28);
+        text.erase(text.find_last_not_of(' ') + 1);
+        out.push_back(text);
+    }
+    return out;
+}
+
+void ReportTest::SetUp() {
+    QvTest::SetUp();
+    set_terminal(&rec);
+    lp.emplace(dir);
+    set_serial_port((dir / "no-serial-port").string());
+}
+
+void ReportTest::TearDown() {
+    lp.reset();
+    set_serial_port("/dev/ttyS0");
+    QvTest::TearDown();
+}
+
+int ReportTest::shown(std::string_view message) const {
+    auto all = rec.messages();
+    return static_cast<int>(std::count(all.begin(), all.end(), message));
+}
+
+std::vector<std::string> crlf_lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t from = 0, at;
+    while ((at = bytes.find("\r\n", from)) != std::string::npos) {
+        lines.push_back(bytes.substr(from, at - from));
+        from = at + 2;
+    }
+    lines.push_back(bytes.substr(from));
+    return lines;
+}
+
+std::string at_col(int col, std::string_view text) {
+    std::string line(79, ' ');
+    line.replace(static_cast<std::size_t>(col), text.size(), text);
+    return line;
+}
+
+}  // namespace qv::test
