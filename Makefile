@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE ?= cmake
 
-.PHONY: all build run test soak bench clean
+.PHONY: all build run test soak bench deb clean
 
 all: build
 
@@ -45,5 +45,14 @@ bench:
 	$(CMAKE) --build build-bench -j $(JOBS)
 	for b in build-bench/bench/*_bench; do $$b --benchmark_min_time=0.2; done
 
+# The Debian package, built by CPack from the install rules: DEB_BUILD/quorvanteria_1.0_ARCH.deb.
+DEB_BUILD ?= build-deb
+CPACK ?= cpack
+deb:
+	@bash scripts/install-deps deb
+	$(CMAKE) -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF
+	$(CMAKE) --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && $(CPACK) -G DEB
+
 clean:
-	rm -rf build build-test build-soak build-bench
+	rm -rf build build-test build-soak build-bench build-deb
