@@ -173,11 +173,16 @@ void puttask(int row, const rowtext& text) {
     if (text.ncols > 0) {
         const int colour = level_colour(text.texts[NAME_COL]);
         for (int k = 0; k < ncols; ++k)
-            putstra(line, separator(text.widths, k) + 1, text.texts[k], colour);
-        if (static_cast<unsigned char>(text.texts[MARK_TEXT][0]) == EARLY_MARK)
-            putstra(line, separator(text.widths, MARK_TEXT) + 1, text.texts[MARK_TEXT], s.ecolor);
+            if (k != MARK_TEXT) putstra(line, separator(text.widths, k) + 1, text.texts[k], colour);
+        putmark(row, text);
     }
     putseparators(line, ncols, text.widths, 179);
+}
+
+void putmark(int row, const rowtext& text) {
+    const char* mark = text.texts[MARK_TEXT];
+    const bool early = static_cast<unsigned char>(mark[0]) == EARLY_MARK;
+    putstra(row + 6, MARK_COL, mark, early ? s.ecolor : level_colour(text.texts[NAME_COL]));
 }
 
 void drawrow(int screen, int row) {

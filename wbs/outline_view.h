@@ -41,6 +41,9 @@ void planscreen(int ncols, const char* const headings[], const int widths[]);
 void gentask(int screen, int task, rowtext& row);
 // Draws outline row `row` (0-16) on screen line row + 6.
 void puttask(int row, const rowtext& text);
+// The marker cell of outline row `row` alone, in the colour puttask gives it: the dependency
+// mark in the error colour, any other in the row's level colour.
+void putmark(int row, const rowtext& text);
 // gentask and puttask for the task the row map shows on outline row `row`.
 void drawrow(int screen, int row);
 // Writes ch in the colour of the frame at the column separators of a screen line.

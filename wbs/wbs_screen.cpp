@@ -81,13 +81,13 @@ constexpr command commands[] = {
     {1105, addsp, true},                                      // Standard-Product
     {1106, addli, true},                                      // Labor-Intensive
     {K_INS, addli, true},
-    {1107, flag, false},                                      // Flag
+    {1107, [] { flag(WBS_SCREEN); }, false},                  // Flag
     {1108, move, true},                                       // Move
     {1109, copy, true},                                       // Copy
     {1110, delete_, true},                                    // Delete (range)
     {1111, import_, true},                                    // Insert
     {1112, extract, false},                                   // Extract
-    {1113, unflag, false},                                    // Unflag
+    {1113, [] { unflag(WBS_SCREEN); }, false},                // Unflag
     {1114, [] { increaseview(WBS_SCREEN); }, false},          // Increase
     {1115, [] { decreaseview(WBS_SCREEN); }, false},          // Decrease
     {1116, [] { viewall(WBS_SCREEN); }, false},               // All
