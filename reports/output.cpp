@@ -243,6 +243,11 @@ void report_pages::line(const char* text) {
     ++count_;
 }
 
+void report_pages::columns(int n, const char* const texts[], const int widths[]) {
+    prep_line(n, texts, widths);
+    ++count_;
+}
+
 bool report_pages::next_page() {
     if (newpage() == K_ESC) return false;
     count_ = heading_();

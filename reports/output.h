@@ -61,6 +61,8 @@ public:
     void open();
     // Sends a body line and counts it.
     void line(const char* text);
+    // Sends a body line of n columns after vertical bars (prep_line) and counts it.
+    void columns(int n, const char* const texts[], const int widths[]);
     // Ends the page; false when the report is to stop, else the column heading starts the next.
     bool next_page();
     // The last page end; its key.
