@@ -117,6 +117,13 @@ void new_quantity(F f, const formfield&) { product_costs(f.k, CHAIN_NCOST); }
 
 void resources(F f, const formfield&) { fixresources(f.k); }
 
+// A name cut to nothing was not entered: it keeps the blank mark, as an untouched one does, so
+// that a new task or a new project left without a name is abandoned.
+void store_name(char (&dst)[21], const char* src) {
+    fieldcpy(dst, src);
+    if (dst[0] == '\0') set_blank(dst);
+}
+
 // ---- Form 0: project identity --------------------------------------------------------------
 
 constexpr formfield project_fields[] = {
@@ -130,7 +137,7 @@ static_assert(numbered(project_fields));
 
 void store_project(CF f) {
     task& root = *t[f.n];
-    fieldcpy(root.name, f.k.name);
+    store_name(root.name, f.k.name);
     fieldcpy(root.sname, f.k.sname);
     fieldcpy(p.manager, f.h.manager);
     root.priority = f.k.priority;
@@ -152,16 +159,20 @@ constexpr formfield task_fields[] = {
 static_assert(numbered(task_fields));
 
 // A task is not accepted without a category. A standard product's category is never edited,
-// so only a task whose category field can be edited is sent back to it.
+// so only a task whose category field can be edited is sent back to it; nor is a new task (in
+// the spare record) without a name, since storing it abandons the addition.
 bool category_missing(CF f, int& field) {
     if (!is_blank(f.k.cat) || !not_product(f)) return false;
+    char name[sizeof f.k.name];
+    store_name(name, f.k.name);
+    if (f.n == p.ntasks && is_blank(name)) return false;
     field = CATEGORY_FIELD;
     return true;
 }
 
 void store_task(CF f) {
     task& k = *t[f.n];
-    fieldcpy(k.name, f.k.name);
+    store_name(k.name, f.k.name);
     fieldcpy(k.sname, f.k.sname);
     fieldcpy(k.cat, f.k.cat);
     fieldcpy(k.desc, f.k.desc);
