@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 
 #include "forms/editors.h"
 #include "forms/form_engine.h"
@@ -27,8 +26,6 @@ constexpr fieldvalue sname = textvalue([](F f) -> std::span<char> { return f.k.s
 constexpr fieldvalue cat = textvalue([](F f) -> std::span<char> { return f.k.cat; });
 constexpr fieldvalue desc = textvalue([](F f) -> std::span<char> { return f.k.desc; });
 constexpr fieldvalue manager = textvalue([](F f) -> std::span<char> { return f.h.manager; });
-
-uint8_t low8(long v) { return static_cast<uint8_t>(v); }
 
 constexpr fieldvalue priority = numbervalue(
     "%u", [](CF f, int) -> long { return f.k.priority; }, [](F f, int, long v) { f.k.priority = low8(v); });
@@ -82,11 +79,7 @@ bool installments(CF f) { return f.h.paytype == 4; }
 
 // ---- Recomputations ------------------------------------------------------------------------
 
-void put_money(int row, int col, int32_t v) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%-10.0f", static_cast<double>(v));
-    putstr(row, col, text);
-}
+void put_money(int row, int col, int32_t v) { putvalue(row, col, "%-10.0f", v); }
 
 void short_name(F f, const formfield&) {
     if (!is_blank(f.k.sname)) return;
@@ -223,8 +216,6 @@ constexpr formfield product_fields[] = {
 static_assert(numbered(product_fields));
 
 void product_opened(F f) { f.leaf = isnode(f.n); }
-
-void store_task_copy(CF f) { *t[f.n] = f.k; }
 
 constexpr formdef forms[] = {
     {project_fields, nullptr, nullptr, store_project},

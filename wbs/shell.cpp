@@ -28,7 +28,7 @@ constexpr plancommand moves[] = {
 };
 
 void statusline(const planning& screen) {
-    screen.status();
+    if (screen.status) screen.status();
     putview();
 }
 

@@ -24,7 +24,7 @@ struct planning {
     int (*menu)(int reset);                 // the screen's command tree
     int quit;                               // its Quit code
     std::span<const plancommand> commands;  // the outline's cursor keys are the shell's own
-    void (*status)();                       // its items of row 24 ("View: " is the shell's)
+    void (*status)();                       // its items of row 24, "View: " aside; nullptr: none
     bool (*create)();                       // a project made when none is open; nullptr: refused
     void (*opening)();                      // run first; nullptr: nothing
 };
