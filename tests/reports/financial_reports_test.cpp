@@ -1,0 +1,247 @@
+// The income, balance-sheet and ROI reports of a saved project: the month lines at their
+// columns up to the last month with any amount, the ratios and their "******", the 23-line
+// pages of the screen, and a project without amounts. Every figure is worked by hand in the
+// case's comment.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/globals.h"
+#include "model/project_file.h"
+#include "reports/financial_reports.h"
+#include "reports/output.h"
+#include "screen/keys.h"
+#include "support/builders.h"
+#include "support/report_fixture.h"
+
+namespace qv {
+namespace {
+
+using test::crlf_lines;
+using test::file_bytes;
+
+// A standard product of the project, a level-1 task.
+struct product {
+    int sdate;
+    int32_t price, bcost, cost;
+    char lease = 'n';
+};
+
+// A report line: each text at its column (column, text, column, text, ...).
+struct cell {
+    int col;
+    std::string text;
+};
+std::string line_of(const std::vector<cell>& cells) {
+    std::string line(79, ' ');
+    for (const cell& c : cells) line.replace(static_cast<std::size_t>(c.col), c.text.size(), c.text);
+    return line;
+}
+
+// Money as the reports print it: left-aligned in 10 characters.
+std::string money(const char* digits) {
+    std::string text(digits);
+    text.resize(10, ' ');
+    return text;
+}
+
+const std::string income_heading =
+    line_of({{5, "Month"}, {11, "Sales"}, {23, "COS"}, {35, "Depr Exp"}, {47, "NIBT"}});
+const std::string asset_heading =
+    line_of({{5, "Month"}, {11, "Cash"}, {23, "Acnt Rcv"}, {35, "Inventory"}, {47, "Cumm Depr"}, {59, "Acnt Pay"}});
+const std::string roi_heading =
+    line_of({{5, "Month"}, {11, "NIBT"}, {23, "Avg. Assets"}, {40, "Month ROI"}, {57, "Month ATO"}});
+
+std::string income(const char* m, const char* sales, const char* cos, const char* depr, const char* nibt) {
+    return line_of({{5, m}, {11, money(sales)}, {23, money(cos)}, {35, money(depr)}, {47, money(nibt)}});
+}
+std::string asset(const char* m, const char* cash, const char* rcv, const char* inv, const char* depr,
+                  const char* pay) {
+    return line_of({{5, m}, {11, money(cash)}, {23, money(rcv)}, {35, money(inv)}, {47, money(depr)},
+                    {59, money(pay)}});
+}
+std::string roi(const char* m, const char* nibt, const char* avg, const char* ratio, const char* turnover) {
+    return line_of({{5, m}, {11, money(nibt)}, {23, money(avg)}, {40, ratio}, {57, turnover}});
+}
+
+using report_start = int (*)(std::string_view);
+
+class FinancialReports : public test::ReportTest {
+protected:
+    void SetUp() override {
+        ReportTest::SetUp();
+        s.dest = DEST_DISK;
+    }
+    // Saves a project of products under the delays; the lease table's first entries are set to
+    // 0.10 twice, then an empty entry.
+    void save(const char* name, const std::vector<product>& products, int ar, int ap) {
+        test::open_project(std::vector<test::taskdef>(products.size(), {1, 'S'}));
+        for (std::size_t n = 0; n < products.size(); ++n) {
+            task& k = *t[n + 1];
+            const product& pr = products[n];
+            k.sdate = static_cast<int16_t>(pr.sdate);
+            k.edate = static_cast<int16_t>(pr.sdate + 1);
+            k.price = pr.price, k.bcost = pr.bcost, k.ncost = pr.cost, k.cost = pr.cost;
+            k.lease = pr.lease;
+        }
+        sp.ardelay = static_cast<uint8_t>(ar);
+        sp.apdelay = static_cast<uint8_t>(ap);
+        sp.leasetab[1] = sp.leasetab[2] = {0.10f, 0.10f};
+        sp.leasetab[3] = {0, 0};
+        set_text(p.fname, name);
+        p.changed = 0;
+        ASSERT_EQ(save_project(), 0);
+        test::open_project({});  // the report loads the project from its files
+    }
+    // The lines of a report to the disk file, which must be one page.
+    std::vector<std::string> report(report_start start, const char* project) {
+        std::filesystem::remove(REPORT_FILE);
+        EXPECT_EQ(print_job([&] { return start(project); }), 0);
+        const std::string bytes = file_bytes(REPORT_FILE);
+        EXPECT_EQ(bytes.find('\f'), bytes.size() - 1) << "one page, ended by a form feed";
+        std::vector<std::string> lines = crlf_lines(bytes.substr(0, bytes.size() - 1));
+        EXPECT_EQ(lines.back(), "");
+        lines.pop_back();
+        return lines;
+    }
+};
+
+// A product leased from day 0 (price 5000, bcost 4000) and one sold on day 390, in month 13
+// (price 2000, bcost 1500, cost 1200), with AR 1 and AP 1:
+//   month 0: the equipment (4000) into inventory and payables; the lease's first month
+//            depreciates 4000 x 0.10 = 400 and invoices 5000 x 0.10 = 500;
+//   month 1: the equipment paid (cash -4000), the first invoice received (+500), the second
+//            month depreciated (400) and invoiced (500): cash -3500, receivables -500 + 500;
+//   month 2: the second invoice received: cash +500, receivables -500;
+//   month 13: the sale: sales 2000, cost 1500, receivables 2000, payables 1200;
+//   month 14: received 2000, paid 1200: cash +800, receivables -2000, payables -1200.
+// Month 14 holds no sales and no cost of sales, and still prints. The ROI report's assets
+// (receivables - cash + inventory - depreciation) are 4100, 7200, 6200 (months 2 to 12), 8200
+// and 5400, so the average assets are 2050, 5650, 6700, 6200 (months 3 to 12), 7200 and 6800.
+TEST_F(FinancialReports, MonthLinesToTheLastMonthWithAnAmount) {
+    save("fin", {{0, 5000, 4000, 4000, 'y'}, {390, 2000, 1500, 1200}}, 1, 1);
+    struct Case {
+        const char* name;
+        report_start start;
+        const std::string& heading;
+        std::vector<std::pair<int, std::string>> months;  // month lines checked
+    } cases[] = {
+        {"income", income_report_start, income_heading,
+         {{0, income("0", "500", "0", "400", "100")},
+          {1, income("1", "500", "0", "400", "100")},
+          {2, income("2", "0", "0", "0", "0")},
+          {13, income("13", "2000", "1500", "0", "500")},
+          {14, income("14", "0", "0", "0", "0")}}},
+        {"balance sheet", asset_report_start, asset_heading,
+         {{0, asset("0", "0", "500", "4000", "400", "4000")},
+          {1, asset("1", "-3500", "500", "4000", "800", "0")},
+          {2, asset("2", "-3000", "0", "4000", "800", "0")},
+          {12, asset("12", "-3000", "0", "4000", "800", "0")},
+          {13, asset("13", "-3000", "2000", "4000", "800", "1200")},
+          {14, asset("14", "-2200", "0", "4000", "800", "0")}}},
+        // ROI 100 / 2050 = 0.04878, turnover 500 / 2050 = 0.24390; 100 / 5650 = 0.01770,
+        // 500 / 5650 = 0.08850; 500 / 7200 = 0.06944, 2000 / 7200 = 0.27778.
+        {"ROI", roi_report_start, roi_heading,
+         {{0, roi("0", "100", "2050", "0.0488", "0.2439")},
+          {1, roi("1", "100", "5650", "0.0177", "0.0885")},
+          {2, roi("2", "0", "6700", "0.0000", "0.0000")},
+          {3, roi("3", "0", "6200", "0.0000", "0.0000")},
+          {13, roi("13", "500", "7200", "0.0694", "0.2778")},
+          {14, roi("14", "0", "6800", "0.0000", "0.0000")}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = report(c.start, "fin");
+        ASSERT_EQ(lines.size(), 6u + 15) << c.name << ": the headings and months 0 to 14";
+        EXPECT_EQ(lines[5], c.heading) << c.name;
+        for (const auto& [m, want] : c.months) EXPECT_EQ(lines[6 + m], want) << c.name << ", month " << m;
+    }
+    EXPECT_TRUE(rec.screens.empty()) << "no key is asked for on the disk";
+}
+
+TEST_F(FinancialReports, ReturnAndTurnover) {
+    struct Case {
+        const char* name;
+        product sold;  // on day 0, AR and AP as given
+        int ar, ap;
+        std::vector<std::string> months;
+    } cases[] = {
+        // Receivables of 1000 at the end of month 0: average (0 + 1000) / 2 = 500; NIBT
+        // 1000 - 950 = 50 gives 50 / 500 = 0.1000 and sales 1000 / 500 = 2.0000. Month 1: paid,
+        // the cash 1000 makes the assets -1000 and the average (1000 - 1000) / 2 = 0.
+        {"first month", {0, 1000, 950, 0}, 1, 0,
+         {roi("0", "50", "500", "0.1000", "2.0000"), roi("1", "0", "0", "******", "******")}},
+        // Paid at once: cash 3, assets 0 - 3 = -3, average -3 / 2 = -1 toward zero (not -2): the
+        // NIBT and sales of 3 give 3 / -1 = -3.0000 (not -1.5000).
+        {"average toward zero", {0, 3, 0, 0}, 0, 0, {roi("0", "3", "-1", "-3.0000", "-3.0000")}},
+        // Cost and price of 70 paid at once: no assets, the NIBT 70 still shown beside "******".
+        {"no average assets", {0, 70, 0, 70}, 0, 0, {roi("0", "70", "0", "******", "******")}},
+    };
+    for (const Case& c : cases) {
+        save("roi", {c.sold}, c.ar, c.ap);
+        const std::vector<std::string> lines = report(roi_report_start, "roi");
+        ASSERT_EQ(lines.size(), 6 + c.months.size()) << c.name;
+        for (std::size_t m = 0; m < c.months.size(); ++m) EXPECT_EQ(lines[6 + m], c.months[m]) << c.name;
+    }
+}
+
+// A project with no amount in any month, and one that does not load, print their headings.
+TEST_F(FinancialReports, NoAmountsGiveTheHeadings) {
+    save("empty", {}, 1, 1);
+    for (const char* project : {"empty", "missing"})
+        for (report_start start : {income_report_start, asset_report_start, roi_report_start}) {
+            const std::vector<std::string> lines = report(start, project);
+            EXPECT_EQ(lines.size(), 6u) << project;
+        }
+}
+
+// On the screen a page holds 23 lines: the 5 heading lines, the column heading and months 0 to
+// 16; the next page repeats the column heading and goes on with month 17. A product sold on
+// day 600 and paid at once puts its amounts in month 20, so months 0 to 20 print.
+TEST_F(FinancialReports, ScreenPagesOfTwentyThreeLines) {
+    save("pages", {{600, 100, 0, 0}}, 0, 0);
+    s.dest = DEST_SCREEN;
+    struct Case {
+        const char* name;
+        report_start start;
+        const std::string& heading;
+        std::string month20;
+    } cases[] = {
+        {"income", income_report_start, income_heading, income("20", "100", "0", "0", "100")},
+        {"balance sheet", asset_report_start, asset_heading, asset("20", "100", "0", "0", "0", "0")},
+        // Assets 0 - 100: average (0 - 100) / 2 = -50; 100 / -50 = -2.
+        {"ROI", roi_report_start, roi_heading, roi("20", "100", "-50", "-2.0000", "-2.0000")},
+    };
+    for (const Case& c : cases) {
+        rec.screens.clear();
+        keys({K_ENTER, K_ENTER, K_ENTER});
+        EXPECT_EQ(print_job([&] { return c.start("pages"); }), K_ENTER) << c.name;
+        // The screen before the report, then its two pages.
+        ASSERT_EQ(rec.screens.size(), 3u) << c.name;
+        EXPECT_EQ(rec.text_at(1, 5, 0, 79), c.heading) << c.name;
+        EXPECT_EQ(rec.text_at(1, 6, 0, 79).substr(0, 11), "     0     ") << c.name;
+        EXPECT_EQ(rec.text_at(1, 22, 0, 79).substr(0, 11), "     16    ") << c.name;
+        EXPECT_EQ(rec.text_at(1, 24, 25, 32), "***** Any Key to Continue. *****") << c.name;
+        EXPECT_EQ(rec.text_at(2, 0, 0, 79), c.heading) << c.name;
+        EXPECT_EQ(rec.text_at(2, 1, 0, 79).substr(0, 11), "     17    ") << c.name;
+        EXPECT_EQ(rec.text_at(2, 4, 0, 79), c.month20) << c.name;
+        EXPECT_EQ(rec.text_at(2, 5, 0, 79), std::string(79, ' ')) << c.name;
+    }
+}
+
+// ESC at the first page end stops the report: no second page.
+TEST_F(FinancialReports, EscapeStopsAScreenReport) {
+    save("pages", {{600, 100, 0, 0}}, 0, 0);
+    s.dest = DEST_SCREEN;
+    for (report_start start : {income_report_start, asset_report_start, roi_report_start}) {
+        rec.screens.clear();
+        keys({K_ENTER, K_ESC});
+        EXPECT_EQ(print_job([&] { return start("pages"); }), K_ESC);
+        EXPECT_EQ(rec.screens.size(), 2u);
+    }
+}
+
+}  // namespace
+}  // namespace qv
