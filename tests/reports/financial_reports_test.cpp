@@ -23,10 +23,12 @@ namespace {
 using test::crlf_lines;
 using test::file_bytes;
 
-// A standard product of the project, a level-1 task.
-struct product {
-    int sdate;
-    int32_t price, bcost, cost;
+// A level-1 task of the project: labor-intensive ('L') or a standard product ('S'), from
+// sdate to edate.
+struct job {
+    char type;
+    int sdate, edate;
+    int32_t price, bcost, ncost;
     char lease = 'n';
 };
 
@@ -75,18 +77,22 @@ protected:
         ReportTest::SetUp();
         s.dest = DEST_DISK;
     }
-    // Saves a project of products under the delays; the lease table's first entries are set to
-    // 0.10 twice, then an empty entry.
-    void save(const char* name, const std::vector<product>& products, int ar, int ap) {
-        test::open_project(std::vector<test::taskdef>(products.size(), {1, 'S'}));
-        for (std::size_t n = 0; n < products.size(); ++n) {
+    // Saves a project of payment type 1 (invoice on delivery) under the delays; a lease runs
+    // two months at 0.10 of the price and the cost (the table's third entry is empty).
+    void save(const char* name, const std::vector<job>& jobs, int ar, int ap) {
+        std::vector<test::taskdef> defs;
+        for (const job& j : jobs) defs.push_back({1, j.type});
+        test::open_project(defs);
+        for (std::size_t n = 0; n < jobs.size(); ++n) {
             task& k = *t[n + 1];
-            const product& pr = products[n];
-            k.sdate = static_cast<int16_t>(pr.sdate);
-            k.edate = static_cast<int16_t>(pr.sdate + 1);
-            k.price = pr.price, k.bcost = pr.bcost, k.ncost = pr.cost, k.cost = pr.cost;
-            k.lease = pr.lease;
+            const job& j = jobs[n];
+            k.sdate = static_cast<int16_t>(j.sdate);
+            k.edate = static_cast<int16_t>(j.edate);
+            k.dur = static_cast<int16_t>(j.edate - j.sdate);
+            k.price = j.price, k.bcost = j.bcost, k.ncost = k.cost = j.ncost;
+            k.lease = j.lease;
         }
+        p.paytype = 1;
         sp.ardelay = static_cast<uint8_t>(ar);
         sp.apdelay = static_cast<uint8_t>(ap);
         sp.leasetab[1] = sp.leasetab[2] = {0.10f, 0.10f};
@@ -109,20 +115,22 @@ protected:
     }
 };
 
-// A product leased from day 0 (price 5000, bcost 4000) and one sold on day 390, in month 13
-// (price 2000, bcost 1500, cost 1200), with AR 1 and AP 1:
+// A product leased from day 0 (price 5000, bcost 4000) and a labor task from day 300 to day
+// 360 (price 6000, bcost 3000, ncost 2000), with AR 2 and AP 1:
 //   month 0: the equipment (4000) into inventory and payables; the lease's first month
 //            depreciates 4000 x 0.10 = 400 and invoices 5000 x 0.10 = 500;
-//   month 1: the equipment paid (cash -4000), the first invoice received (+500), the second
-//            month depreciated (400) and invoiced (500): cash -3500, receivables -500 + 500;
-//   month 2: the second invoice received: cash +500, receivables -500;
-//   month 13: the sale: sales 2000, cost 1500, receivables 2000, payables 1200;
-//   month 14: received 2000, paid 1200: cash +800, receivables -2000, payables -1200.
+//   month 1: the equipment paid (cash -4000); the second month depreciated and invoiced;
+//   months 2, 3: the two invoices received: cash +500, receivables -500;
+//   months 10, 11: half of the work each: sales and cost of sales 1500, cash -1000;
+//   month 12 (day 360): the margin 3000 sold, the price 6000 invoiced;
+//   month 14: the price received: cash +6000, receivables -6000.
 // Month 14 holds no sales and no cost of sales, and still prints. The ROI report's assets
-// (receivables - cash + inventory - depreciation) are 4100, 7200, 6200 (months 2 to 12), 8200
-// and 5400, so the average assets are 2050, 5650, 6700, 6200 (months 3 to 12), 7200 and 6800.
+// (receivables - cash + inventory - depreciation) are 4100, 8200, 7200, 6200 (months 3 to 9),
+// 7200, 8200, 14200 (months 12, 13) and 2200.
+const std::vector<job> lease_and_labor = {{'S', 0, 1, 5000, 4000, 4000, 'y'}, {'L', 300, 360, 6000, 3000, 2000}};
+
 TEST_F(FinancialReports, MonthLinesToTheLastMonthWithAnAmount) {
-    save("fin", {{0, 5000, 4000, 4000, 'y'}, {390, 2000, 1500, 1200}}, 1, 1);
+    save("fin", lease_and_labor, 2, 1);
     struct Case {
         const char* name;
         report_start start;
@@ -133,24 +141,28 @@ TEST_F(FinancialReports, MonthLinesToTheLastMonthWithAnAmount) {
          {{0, income("0", "500", "0", "400", "100")},
           {1, income("1", "500", "0", "400", "100")},
           {2, income("2", "0", "0", "0", "0")},
-          {13, income("13", "2000", "1500", "0", "500")},
+          {10, income("10", "1500", "1500", "0", "0")},
+          {12, income("12", "3000", "0", "0", "3000")},
           {14, income("14", "0", "0", "0", "0")}}},
         {"balance sheet", asset_report_start, asset_heading,
          {{0, asset("0", "0", "500", "4000", "400", "4000")},
-          {1, asset("1", "-3500", "500", "4000", "800", "0")},
-          {2, asset("2", "-3000", "0", "4000", "800", "0")},
-          {12, asset("12", "-3000", "0", "4000", "800", "0")},
-          {13, asset("13", "-3000", "2000", "4000", "800", "1200")},
-          {14, asset("14", "-2200", "0", "4000", "800", "0")}}},
-        // ROI 100 / 2050 = 0.04878, turnover 500 / 2050 = 0.24390; 100 / 5650 = 0.01770,
-        // 500 / 5650 = 0.08850; 500 / 7200 = 0.06944, 2000 / 7200 = 0.27778.
+          {1, asset("1", "-4000", "1000", "4000", "800", "0")},
+          {2, asset("2", "-3500", "500", "4000", "800", "0")},
+          {9, asset("9", "-3000", "0", "4000", "800", "0")},
+          {11, asset("11", "-5000", "0", "4000", "800", "0")},
+          {12, asset("12", "-5000", "6000", "4000", "800", "0")},
+          {14, asset("14", "1000", "0", "4000", "800", "0")}}},
+        // Month 0: 100 / 2050 = 0.04878, turnover 500 / 2050 = 0.24390; month 1: average
+        // (4100 + 8200) / 2 = 6150, 100 / 6150 = 0.01626, 500 / 6150 = 0.08130; month 10:
+        // 1500 / ((6200 + 7200) / 2) = 0.22388; month 12: 3000 / ((8200 + 14200) / 2) = 0.26786.
         {"ROI", roi_report_start, roi_heading,
          {{0, roi("0", "100", "2050", "0.0488", "0.2439")},
-          {1, roi("1", "100", "5650", "0.0177", "0.0885")},
-          {2, roi("2", "0", "6700", "0.0000", "0.0000")},
-          {3, roi("3", "0", "6200", "0.0000", "0.0000")},
-          {13, roi("13", "500", "7200", "0.0694", "0.2778")},
-          {14, roi("14", "0", "6800", "0.0000", "0.0000")}}},
+          {1, roi("1", "100", "6150", "0.0163", "0.0813")},
+          {2, roi("2", "0", "7700", "0.0000", "0.0000")},
+          {9, roi("9", "0", "6200", "0.0000", "0.0000")},
+          {10, roi("10", "0", "6700", "0.0000", "0.2239")},
+          {12, roi("12", "3000", "11200", "0.2679", "0.2679")},
+          {14, roi("14", "0", "8200", "0.0000", "0.0000")}}},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> lines = report(c.start, "fin");
@@ -164,20 +176,20 @@ TEST_F(FinancialReports, MonthLinesToTheLastMonthWithAnAmount) {
 TEST_F(FinancialReports, ReturnAndTurnover) {
     struct Case {
         const char* name;
-        product sold;  // on day 0, AR and AP as given
+        job sold;  // a product delivered on day 0
         int ar, ap;
         std::vector<std::string> months;
     } cases[] = {
         // Receivables of 1000 at the end of month 0: average (0 + 1000) / 2 = 500; NIBT
         // 1000 - 950 = 50 gives 50 / 500 = 0.1000 and sales 1000 / 500 = 2.0000. Month 1: paid,
         // the cash 1000 makes the assets -1000 and the average (1000 - 1000) / 2 = 0.
-        {"first month", {0, 1000, 950, 0}, 1, 0,
+        {"first month", {'S', 0, 1, 1000, 950, 0}, 1, 0,
          {roi("0", "50", "500", "0.1000", "2.0000"), roi("1", "0", "0", "******", "******")}},
         // Paid at once: cash 3, assets 0 - 3 = -3, average -3 / 2 = -1 toward zero (not -2): the
         // NIBT and sales of 3 give 3 / -1 = -3.0000 (not -1.5000).
-        {"average toward zero", {0, 3, 0, 0}, 0, 0, {roi("0", "3", "-1", "-3.0000", "-3.0000")}},
+        {"average toward zero", {'S', 0, 1, 3, 0, 0}, 0, 0, {roi("0", "3", "-1", "-3.0000", "-3.0000")}},
         // Cost and price of 70 paid at once: no assets, the NIBT 70 still shown beside "******".
-        {"no average assets", {0, 70, 0, 70}, 0, 0, {roi("0", "70", "0", "******", "******")}},
+        {"no average assets", {'S', 0, 1, 70, 0, 70}, 0, 0, {roi("0", "70", "0", "******", "******")}},
     };
     for (const Case& c : cases) {
         save("roi", {c.sold}, c.ar, c.ap);
@@ -201,7 +213,7 @@ TEST_F(FinancialReports, NoAmountsGiveTheHeadings) {
 // 16; the next page repeats the column heading and goes on with month 17. A product sold on
 // day 600 and paid at once puts its amounts in month 20, so months 0 to 20 print.
 TEST_F(FinancialReports, ScreenPagesOfTwentyThreeLines) {
-    save("pages", {{600, 100, 0, 0}}, 0, 0);
+    save("pages", {{'S', 600, 601, 100, 0, 0}}, 0, 0);
     s.dest = DEST_SCREEN;
     struct Case {
         const char* name;
@@ -233,7 +245,7 @@ TEST_F(FinancialReports, ScreenPagesOfTwentyThreeLines) {
 
 // ESC at the first page end stops the report: no second page.
 TEST_F(FinancialReports, EscapeStopsAScreenReport) {
-    save("pages", {{600, 100, 0, 0}}, 0, 0);
+    save("pages", {{'S', 600, 601, 100, 0, 0}}, 0, 0);
     s.dest = DEST_SCREEN;
     for (report_start start : {income_report_start, asset_report_start, roi_report_start}) {
         rec.screens.clear();
