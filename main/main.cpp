@@ -3,11 +3,11 @@
 #include <string>
 
 #include "main/startup.h"
-#include "screen/curses_terminal.h"
+#include "screen/terminfo_terminal.h"
 
 int main() {
     std::string why;
-    std::unique_ptr<qv::Terminal> term = qv::open_curses_terminal(&why);
+    std::unique_ptr<qv::Terminal> term = qv::open_terminal(&why);
     if (!term) {
         std::fprintf(stderr, "quorvanteria: %s\n", why.c_str());
         return 1;

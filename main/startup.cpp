@@ -11,6 +11,9 @@
 #include "model/project.h"
 #include "model/stores.h"
 #include "menu/tree.h"
+#include "plan/cost_screen.h"
+#include "plan/dep_screen.h"
+#include "plan/risk_screen.h"
 #include "model/colours.h"
 #include "reports/destination.h"
 #include "reports/queue.h"
@@ -43,9 +46,9 @@ struct command {
 constexpr command commands[] = {
     {1000, true, end_of_program}, // Quit
     {1001, false, planwbs},       // Plan WBS
-    {1002, false, nullptr},       // Plan Costs: plancost
-    {1003, false, nullptr},       // Plan Dependencies: plandep
-    {1004, false, nullptr},       // Plan Risk: planrisk
+    {1002, false, plancost},      // Plan Costs
+    {1003, false, plandep},       // Plan Dependencies: plandep
+    {1004, false, planrisk},      // Plan Risk: planrisk
     {1005, false, nullptr},       // Plan Schedule: planskd
     {1006, false, timesheets},    // Track Timesheets: timesheets
     {1007, false, expenses},      // Track Expenses: expenses

@@ -1,8 +1,13 @@
-// Key decoding apart from any terminal library: key tables, the key map, typed characters.
+// Key decoding apart from any terminal: the key table of a terminal and the decoding of the bytes
+// it sends into the program's key codes.
 #pragma once
 
-#include <map>
+#include <cstddef>
+#include <functional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -21,36 +26,42 @@ struct sequence_key {
 std::span<const named_key> terminfo_keys();
 std::span<const sequence_key> common_sequences();
 
-// Sequences registered with the terminal library get codes from here on, one per table entry.
-constexpr int FIRST_OWN_KEY = 0x1000;
-
-// The terminal library's view of the keys, through which the map is built.
-class KeySource {
+// The byte sequences of one terminal and the key codes they stand for.
+class KeyTable {
 public:
-    virtual ~KeySource() = default;
-    // The string of a key capability, nullptr when the terminal has none.
-    virtual const char* capability(const char* cap) = 0;
-    // The library's code for a sequence: positive when bound, 0 when unknown, -1 when it
-    // clashes with a longer or shorter bound sequence.
-    virtual int defined(const char* seq) = 0;
-    virtual void define(const char* seq, int code) = 0;
-};
-
-// The library's key codes and what they mean to the program.
-class KeyMap {
-public:
-    // The first meaning given to a library code stays.
-    void add(int lib_code, int key) { codes.try_emplace(lib_code, key); }
-    // 0 for a code that means nothing to the program.
-    int find(int lib_code) const;
+    // The first code given to a sequence stays.
+    void add(std::string_view seq, int code);
+    // The code of exactly this sequence, 0 when it has none.
+    int find(std::string_view seq) const;
+    // Whether some sequence of the table is longer than bytes and starts with them.
+    bool begins_longer(std::string_view bytes) const;
 
 private:
-    std::map<int, int> codes;
+    struct binding {
+        std::string seq;
+        int code;
+    };
+    std::vector<binding> sorted;  // by sequence
 };
 
-// Looks up every named key, then binds each common sequence the library does not know yet to
-// its own code.
-KeyMap build_keymap(KeySource& source);
+// The string of a key capability in a terminal description, nullptr when it has none.
+using capability_lookup = std::function<const char*(const char* cap)>;
+
+// The terminal's own key capabilities first, then every common sequence not taken by them.
+// Capabilities that a key could not send (empty, or printable text) are left out.
+KeyTable build_keytable(const capability_lookup& capability);
+
+// One key decoded from the front of the input: its code and the bytes it took. used 0: the input
+// may be the start of a longer key and more bytes should be waited for; code 0 with used above 0:
+// bytes that mean nothing to the program, to be dropped.
+struct decoded_key {
+    int code;
+    std::size_t used;
+};
+
+// complete: no more bytes are coming soon (the escape delay has passed), so a lone Esc is the Esc
+// key and a cut sequence is taken as what it is. Typed text arrives as UTF-8.
+decoded_key decode_key(const KeyTable& table, std::string_view input, bool complete);
 
 // The key code of a typed character (Unicode): Backspace is 8 whether the terminal sends 8 or
 // 127; 0 for a character the program cannot take.

@@ -207,9 +207,6 @@ int getkey() {
     return term().key();
 }
 
-bool keywaiting() {
-    show_now();
-    return term().key_waiting();
-}
+bool keywaiting() { return term().key_waiting(); }
 
 }  // namespace qv

@@ -297,21 +297,24 @@ TEST_F(Video, CursorBarTakesTheLevelColourOfTheTaskOnTheRow) {
     for (int c = 10; c < 30; ++c) EXPECT_EQ(cell_attr(15, c), 0x07) << c;
 }
 
-TEST_F(Video, GetkeyAndTheKeyWaitingTestShowTheScreenFirst) {
+// Only the wait for a key shows the screen: a type-ahead test between the steps of a command
+// must not send a half-drawn frame.
+TEST_F(Video, GetkeyShowsTheScreenFirstAndTheKeyWaitingTestDrawsNothing) {
     putstra(3, 0, "waiting", 0x1E);
     movecur(3, 4);
     curon();
     keys({K_UP, K_ESC});
     EXPECT_TRUE(keywaiting());
+    EXPECT_EQ(term.shows, 0);
+    EXPECT_EQ(getkey(), -72);
     EXPECT_EQ(term.shows, 1);
     EXPECT_EQ(std::memcmp(term.shown, video, VIDEO_BYTES), 0);
-    EXPECT_EQ(getkey(), -72);
-    EXPECT_EQ(term.shows, 2);
     EXPECT_EQ(term.shown_row, 3);
     EXPECT_EQ(term.shown_col, 4);
     EXPECT_EQ(term.shown_shape, CursorShape::Block);
     EXPECT_EQ(getkey(), 27);
     EXPECT_FALSE(keywaiting());
+    EXPECT_EQ(term.shows, 2);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include "model/colours.h"
 #include "model/globals.h"
-#include "screen/curses_terminal.h"
+#include "screen/terminfo_terminal.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 
@@ -104,7 +104,7 @@ void log_line(int fd, const std::string& text) {
 
 int main(int argc, char** argv) {
     std::string why;
-    std::unique_ptr<Terminal> term = open_curses_terminal(&why);
+    std::unique_ptr<Terminal> term = open_terminal(&why);
     if (!term) {
         std::fprintf(stderr, "screen_probe: %s\n", why.c_str());
         return 1;

@@ -1,4 +1,5 @@
-// The real terminal backend in a pseudo-terminal, driven through the screen probe.
+// The real terminal backend in a pseudo-terminal, driven through the screen probe and the
+// program itself.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -19,7 +20,11 @@
 #include <string_view>
 #include <vector>
 
+#include "model/globals.h"
+#include "model/project.h"
+#include "model/project_file.h"
 #include "screen/keys.h"
+#include "support/builders.h"
 
 namespace qv {
 namespace {
@@ -27,25 +32,41 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The screen probe on the slave side of a pty of 80x25; the test is the terminal.
+// A program on the slave side of a pty of 80x25; the test is the terminal. By default the
+// screen probe, which logs the key codes it reads.
+struct Launch {
+    std::string term;
+    bool hangup_ignored = false;       // SIGHUP ignored, as under nohup
+    std::string program = {};          // "": the screen probe
+    std::string dir = {};              // working directory, "": the test's own
+    std::string terminfo = {};         // a terminfo directory searched first
+};
+
 class Probe {
 public:
-    // hangup_ignored: the probe starts with SIGHUP ignored, as under nohup.
-    explicit Probe(const std::string& term, bool hangup_ignored = false) {
+    explicit Probe(const std::string& term, bool hangup_ignored = false)
+        : Probe(Launch{term, hangup_ignored}) {}
+    explicit Probe(const Launch& how) {
         char name[] = "/tmp/qvprobe.XXXXXX";
         int fd = mkstemp(name);
         if (fd >= 0) close(fd);
         log = name;
         // The tools are built beside the test binary.
         std::filesystem::path here = std::filesystem::canonical("/proc/self/exe").parent_path();
-        std::string tool = (here / "screen_probe").string();
+        std::string tool = how.program.empty() ? (here / "screen_probe").string() : how.program;
         winsize ws{25, 80, 0, 0};
         pid = forkpty(&master, nullptr, nullptr, &ws);
         if (pid == 0) {
-            setenv("TERM", term.c_str(), 1);
-            for (const char* var : {"ESCDELAY", "LANG", "LC_ALL", "LC_CTYPE"}) unsetenv(var);
-            if (hangup_ignored) signal(SIGHUP, SIG_IGN);
-            execl(tool.c_str(), tool.c_str(), log.c_str(), static_cast<char*>(nullptr));
+            setenv("TERM", how.term.c_str(), 1);
+            for (const char* var : {"ESCDELAY", "LANG", "LC_ALL", "LC_CTYPE", "TERMINFO"})
+                unsetenv(var);
+            if (!how.terminfo.empty()) setenv("TERMINFO", how.terminfo.c_str(), 1);
+            if (how.hangup_ignored) signal(SIGHUP, SIG_IGN);
+            if (!how.dir.empty() && chdir(how.dir.c_str()) != 0) _exit(126);
+            if (how.program.empty())
+                execl(tool.c_str(), tool.c_str(), log.c_str(), static_cast<char*>(nullptr));
+            else
+                execl(tool.c_str(), tool.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         if (master >= 0) fcntl(master, F_SETFL, O_NONBLOCK);
@@ -208,9 +229,9 @@ std::set<int> sgr_parameters(const std::string& out) {
     return used;
 }
 
-class CursesKeys : public testing::TestWithParam<const char*> {};
+class TerminalKeys : public testing::TestWithParam<const char*> {};
 
-TEST_P(CursesKeys, EveryKeyArrivesAsItsCode) {
+TEST_P(TerminalKeys, EveryKeyArrivesAsItsCode) {
     const std::string term = GetParam();
     START_PROBE(probe, term);
     for (const KeyCase& c : key_cases) {
@@ -222,7 +243,7 @@ TEST_P(CursesKeys, EveryKeyArrivesAsItsCode) {
     EXPECT_EQ(probe.next_line(), "122") << "one code for each key, nothing left over";
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, CursesKeys, testing::ValuesIn(all_terms),
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalKeys, testing::ValuesIn(all_terms),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& ch : name)
@@ -230,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, CursesKeys, testing::ValuesIn(all_terms),
                              return name;
                          });
 
-TEST(CursesTerminal, CursorShapesAndTheTerminalGivenBack) {
+TEST(TerminfoTerminal, CursorShapesAndTheTerminalGivenBack) {
     struct Case {
         const char* term;
         const char *hidden, *block, *underline;
@@ -268,7 +289,7 @@ TEST(CursesTerminal, CursorShapesAndTheTerminalGivenBack) {
     }
 }
 
-TEST(CursesTerminal, OnlyChangedRowsAreSent) {
+TEST(TerminfoTerminal, OnlyChangedRowsAreSent) {
     START_PROBE(probe, "xterm-256color");
     EXPECT_GT(probe.output.size(), 3000u) << "the first screen is drawn whole";
     RecordProperty("first_screen_bytes", static_cast<int>(probe.output.size()));
@@ -292,7 +313,7 @@ TEST(CursesTerminal, OnlyChangedRowsAreSent) {
 }
 
 // The type-ahead test looks into what the terminal has sent without taking the key away.
-TEST(CursesTerminal, TheKeyWaitingTestKeepsTheKey) {
+TEST(TerminfoTerminal, TheKeyWaitingTestKeepsTheKey) {
     START_PROBE(probe, "xterm-256color");
     struct Case {
         const char* bytes;
@@ -310,7 +331,7 @@ TEST(CursesTerminal, TheKeyWaitingTestKeepsTheKey) {
 }
 
 // An unknown TERM is run as xterm-256color; a terminal without colours as the monochrome adapter.
-TEST(CursesTerminal, UnknownAndColourlessTerminals) {
+TEST(TerminfoTerminal, UnknownAndColourlessTerminals) {
     {
         START_PROBE(probe, "qv-no-such-terminal");
         probe.send("\x1b[1;5D");
@@ -327,7 +348,7 @@ TEST(CursesTerminal, UnknownAndColourlessTerminals) {
 
 // Without a SIGHUP a hang-up shows only as the end of the input, which must end the program
 // instead of leaving it to wait on the dead terminal for ever.
-TEST(CursesTerminal, AHangUpEndsTheProgramEvenWhenSighupIsIgnored) {
+TEST(TerminfoTerminal, AHangUpEndsTheProgramEvenWhenSighupIsIgnored) {
     Probe probe("xterm-256color", true);
     ASSERT_TRUE(probe.started());
     ASSERT_EQ(probe.next_line(), "ready") << probe.output;
@@ -338,7 +359,7 @@ TEST(CursesTerminal, AHangUpEndsTheProgramEvenWhenSighupIsIgnored) {
     EXPECT_TRUE(WIFEXITED(status)) << status;
 }
 
-TEST(CursesTerminal, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
+TEST(TerminfoTerminal, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
     START_PROBE(probe, "xterm-256color");
     probe.output.clear();
     probe.resize(20, 60);
@@ -354,6 +375,109 @@ TEST(CursesTerminal, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
     EXPECT_TRUE(probe.wait_output("Item 1")) << "redrawn from the buffer";
     probe.send("z");
     EXPECT_EQ(probe.next_line(), "122");
+}
+
+std::filesystem::path temporary_directory() {
+    std::string name = (std::filesystem::temp_directory_path() / "qvpty.XXXXXX").string();
+    return mkdtemp(name.data()) ? name : "";
+}
+
+// A terminal that cannot place the cursor is refused as plainly as output that is no terminal:
+// one line naming it, not a screen's escape sequences run together on a line.
+TEST(TerminfoTerminal, ATerminalThatCannotPlaceTheCursorIsRefused) {
+    std::filesystem::path terminfo = temporary_directory();
+    {
+        std::ofstream entry(terminfo / "glass.src");
+        entry << "qv-glass|a glass terminal without cursor addressing,\n"
+                 "\tam, cols#80, lines#25, bel=^G, cr=\\r, cud1=\\n, ind=\\n,\n";
+    }
+    std::string tic = "tic -o " + terminfo.string() + " " + (terminfo / "glass.src").string();
+    ASSERT_EQ(std::system(tic.c_str()), 0) << tic;
+
+    for (const char* term : {"dumb", "qv-glass"}) {
+        Probe program(Launch{term, false, QV_PROGRAM, {}, terminfo.string()});
+        ASSERT_TRUE(program.started());
+        int status = program.wait_exit();
+        ASSERT_TRUE(WIFEXITED(status)) << term << ": " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << term;
+        EXPECT_EQ(program.output, std::string("quorvanteria: Quorvanteria cannot run on a terminal "
+                                              "of type ") +
+                                      term + ": it cannot place the cursor.\r\n")
+            << term;
+    }
+    std::filesystem::remove_all(terminfo);
+
+    std::string plain = std::string(QV_PROGRAM) + " </dev/null 2>&1";
+    FILE* out = popen(plain.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    char line[200] = {};
+    std::string said = std::fgets(line, sizeof line, out) ? line : "";
+    EXPECT_EQ(WEXITSTATUS(pclose(out)), 1);
+    EXPECT_EQ(said, "quorvanteria: Quorvanteria must run in a terminal.\n");
+}
+
+// The program on a full project, as the terminal sees it: the bytes of a cursor step, a page
+// down, a view change and a form opening, each no more than the curses backend sent for the
+// same key when the backend changed (measured with this test).
+TEST(TerminfoTerminal, BytesPerKeyOnAFullProject) {
+    std::filesystem::path dir = temporary_directory();
+    std::filesystem::copy_file(QV_SETTINGS_FILE, dir / "xxxx0001");
+    {
+        std::filesystem::path here = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        test::open_project(test::sample_outline(MAXTASKS - 1));
+        set_text(p.fname, "big");
+        int saved = save_project();
+        freetasks();
+        std::filesystem::current_path(here);
+        ASSERT_EQ(saved, 0);
+    }
+
+    Probe program(Launch{"xterm-256color", false, QV_PROGRAM, dir.string()});
+    ASSERT_TRUE(program.started());
+    auto step = [&program](const char* keys, const char* shows) {
+        program.send(keys);
+        EXPECT_TRUE(program.wait_output(shows)) << printable(program.output);
+        program.settle(150ms);
+        program.output.clear();
+    };
+    ASSERT_TRUE(program.wait_output("Any Key to Continue"));
+    step("x", "Plan a project.");
+    step("F", "Save current project to disk.");
+    step("R", "Enter the project name.");
+    step("big\r", "Save");
+    step("q", "Plan a project.");
+    step("P", "Enter a project work breakdown structure.");
+    step("W", "Maximum tasks: 1499");
+
+    struct Case {
+        const char* key;
+        const char* keys;
+        size_t limit;        // what the curses backend sent
+        const char* before;  // keys that lead to it, not counted
+        const char* shows;   // text the change brings
+    } cases[] = {
+        {"Down", "\x1bOB", 90, "", " Task 1"},
+        {"PgDn", "\x1b[6~", 2453, "", "Task 17"},
+        {"View Decrease", "D", 3110, "V", "Task 33"},
+        {"Modify (the task form opens)", "M", 1357, "q", "Update WBS - Task"},
+    };
+    for (const Case& c : cases) {
+        if (*c.before) {
+            program.send(c.before);
+            program.settle(150ms);
+        }
+        program.output.clear();
+        program.send(c.keys);
+        program.settle(250ms);
+        size_t bytes = program.output.size();
+        RecordProperty(c.key, static_cast<int>(bytes));
+        EXPECT_GT(bytes, 0u) << c.key;
+        EXPECT_LE(bytes, c.limit) << c.key << ": " << printable(program.output);
+        EXPECT_NE(program.output.find(c.shows), std::string::npos)
+            << c.key << ": " << printable(program.output);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

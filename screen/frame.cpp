@@ -1,0 +1,381 @@
+// The frame builder and the codes it works from: a cell diff against the last frame sent, the
+// cursor moved by the shortest sequence, attributes changed only where they differ.
+#include "screen/frame.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "screen/cp437.h"
+#include "screen/terminfo.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int ROW_BYTES = COLS * 2;
+
+std::string utf8(char32_t ch) {
+    std::string s;
+    if (ch < 0x80) {
+        s += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+        s += static_cast<char>(0xc0 | ch >> 6);
+        s += static_cast<char>(0x80 | (ch & 0x3f));
+    } else {
+        s += static_cast<char>(0xe0 | ch >> 12);
+        s += static_cast<char>(0x80 | (ch >> 6 & 0x3f));
+        s += static_cast<char>(0x80 | (ch & 0x3f));
+    }
+    return s;
+}
+
+// The colour capabilities of the ANSI order (setaf, setab) or, on older terminals, of the PC
+// order (setf, setb).
+struct colour_caps {
+    const char *fg, *bg;
+    bool pc_order;
+};
+
+colour_caps colour_caps_of(const TerminalDescription& term) {
+    if (term.str("setaf") && term.str("setab")) return {"setaf", "setab", false};
+    return {"setf", "setb", true};
+}
+
+// Terminal colour numbers (ANSI order, +8 bright) in the order setf and setb count them.
+int in_order(int colour, bool pc_order) {
+    static constexpr int pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return pc_order ? pc[colour & 7] + (colour & 8) : colour;
+}
+
+std::string style_codes(const TerminalDescription& term, const cell_look& look) {
+    if (term.str("sgr"))
+        return term.with("sgr", 0, 0, look.reverse, look.blink, 0, look.bold, 0, 0, 0);
+    std::string s = term.plain("sgr0");
+    if (look.bold) s += term.plain("bold");
+    if (look.blink) s += term.plain("blink");
+    if (look.reverse) s += term.plain("rev");
+    return s;
+}
+
+attr_codes attr_codes_of(const TerminalDescription& term, ColourScheme scheme, uint8_t attr) {
+    const cell_look look = look_of(scheme, attr);
+    attr_codes a;
+    a.style = static_cast<uint8_t>(look.bold | look.blink << 1 | look.reverse << 2);
+    a.full = style_codes(term, look);
+    if (scheme != ColourScheme::Mono) {
+        const colour_caps caps = colour_caps_of(term);
+        const pair_colours c = colours_of_pair(scheme, look.pair);
+        a.fg_colour = c.fg;
+        a.bg_colour = c.bg;
+        a.fg = term.with(caps.fg, in_order(c.fg, caps.pc_order));
+        a.bg = term.with(caps.bg, in_order(c.bg, caps.pc_order));
+        a.full += a.fg + a.bg;
+    }
+    return a;
+}
+
+// Index 0 of CursorShape is Hidden, 1 Underline, 2 Block; the shape in force is one more.
+void shape_codes(const TerminalDescription& term, std::string (&shapes)[4][3]) {
+    const std::string hide = term.plain("civis"), normal = term.plain("cnorm");
+    const std::string very = term.str("cvvis") ? term.plain("cvvis") : normal;
+    const bool styled = term.str("Ss") != nullptr;
+    const std::string underline = styled ? term.with("Ss", 3) : normal;
+    const std::string block = styled ? term.with("Ss", 1) : very;
+    for (int from = 0; from < 4; ++from) {
+        // With a cursor-style capability the cursor is first made visible, then shaped.
+        const bool was_hidden = from <= 1;
+        const std::string show = styled && was_hidden ? normal : "";
+        shapes[from][0] = hide;
+        shapes[from][1] = show + underline;
+        shapes[from][2] = show + block;
+    }
+}
+
+// Rows top to bottom of the last frame that move one line together: up (row top goes, bottom
+// comes new) or down (bottom goes, top comes new).
+struct line_move {
+    int top, bottom;
+    bool up;
+};
+
+bool same_row(const uint8_t* cells, int r, const frame_state& st, int old) {
+    return !(st.unknown_rows >> old & 1) &&
+           std::memcmp(cells + r * ROW_BYTES, st.cells + old * ROW_BYTES, ROW_BYTES) == 0;
+}
+
+// The run of rows that shows the rows one line below (up) or above (down) as the last frame
+// had them, with the most rows that have changed; none when fewer than two would be saved.
+std::optional<line_move> find_line_move(const frame_codes& k, const frame_state& st,
+                                        const uint8_t* cells) {
+    if (!st.known || k.delete_line.empty() || k.insert_line.empty()) return std::nullopt;
+    std::optional<line_move> best;
+    int best_changed = 1;
+    for (int dir : {1, -1}) {
+        int start = -1, changed = 0;
+        for (int r = 0; r <= ROWS; ++r) {
+            const int old = r + dir;
+            const bool moved = r < ROWS && old >= 0 && old < ROWS && same_row(cells, r, st, old);
+            if (moved) {
+                if (start < 0) start = r, changed = 0;
+                changed += !same_row(cells, r, st, r);
+                continue;
+            }
+            if (start >= 0 && changed > best_changed) {
+                best_changed = changed;
+                best = dir > 0 ? line_move{start, r, true} : line_move{start - 1, r - 1, false};
+            }
+            start = -1;
+        }
+    }
+    return best;
+}
+
+// One frame under construction.
+class builder {
+public:
+    builder(const frame_codes& k, frame_state& st, const uint8_t* cells, std::string& out)
+        : k(k), st(st), cells(cells), out(out) {}
+
+    void move_lines(const line_move& m);
+    void rows();
+    void move(int r, int c);
+
+private:
+    int attr_at(int r, int c) const { return cells[(r * COLS + c) * 2 + 1]; }
+    bool blank_at(int r, int c) const {
+        const uint8_t ch = cells[(r * COLS + c) * 2];
+        return ch == ' ' || ch == 0;
+    }
+    bool changed(int r, int c) const {
+        const int off = (r * COLS + c) * 2;
+        return !st.known || (st.unknown_rows >> r & 1) ||
+               std::memcmp(cells + off, st.cells + off, 2) != 0;
+    }
+    void row(int r);
+
+    std::size_t transition_cost(int from, int to) const;
+    void set_attr(int a);
+    std::size_t move_cost(int r, int c) const;
+    const std::string& move_codes(int r, int c) const;
+    std::size_t resend_cost(int r, int to, std::size_t limit) const;
+    void put(int r, int c);
+    int erased(int r, int c, int last);
+
+    const frame_codes& k;
+    frame_state& st;
+    const uint8_t* cells;
+    std::string& out;
+};
+
+std::size_t builder::transition_cost(int from, int to) const {
+    if (from == to) return 0;
+    const attr_codes& t = k.attrs[static_cast<std::size_t>(to)];
+    if (from < 0) return t.full.size();
+    const attr_codes& f = k.attrs[static_cast<std::size_t>(from)];
+    if (f.style != t.style) return t.full.size();
+    return (f.fg_colour != t.fg_colour ? t.fg.size() : 0) +
+           (f.bg_colour != t.bg_colour ? t.bg.size() : 0);
+}
+
+void builder::set_attr(int a) {
+    if (st.attr == a) return;
+    const attr_codes& t = k.attrs[static_cast<std::size_t>(a)];
+    if (st.attr < 0 || k.attrs[static_cast<std::size_t>(st.attr)].style != t.style) {
+        out += t.full;
+    } else {
+        const attr_codes& f = k.attrs[static_cast<std::size_t>(st.attr)];
+        if (f.fg_colour != t.fg_colour) out += t.fg;
+        if (f.bg_colour != t.bg_colour) out += t.bg;
+    }
+    st.attr = a;
+}
+
+const std::string& builder::move_codes(int r, int c) const {
+    const std::string* best = &k.cup[static_cast<std::size_t>(r * COLS + c)];
+    if (st.row == r && st.col >= 0) {
+        if (c == 0 && !k.cr.empty() && k.cr.size() < best->size()) best = &k.cr;
+        if (!k.hpa.empty() && k.hpa[static_cast<std::size_t>(c)].size() < best->size())
+            best = &k.hpa[static_cast<std::size_t>(c)];
+    }
+    return *best;
+}
+
+std::size_t builder::move_cost(int r, int c) const {
+    return st.row == r && st.col == c ? 0 : move_codes(r, c).size();
+}
+
+void builder::move(int r, int c) {
+    if (st.row == r && st.col == c) return;
+    out += move_codes(r, c);
+    st.row = r;
+    st.col = c;
+}
+
+// The bytes that sending the cells from the cursor up to column `to` again would take, counted
+// only up to limit.
+std::size_t builder::resend_cost(int r, int to, std::size_t limit) const {
+    std::size_t cost = 0;
+    int attr = st.attr;
+    for (int c = st.col; c < to && cost <= limit; ++c) {
+        cost += transition_cost(attr, attr_at(r, c)) + k.glyphs[cells[(r * COLS + c) * 2]].size();
+        attr = attr_at(r, c);
+    }
+    return cost;
+}
+
+// After the last column the terminal's margin decides where the cursor is.
+void builder::put(int r, int c) {
+    set_attr(attr_at(r, c));
+    out += k.glyphs[cells[(r * COLS + c) * 2]];
+    st.col = c + 1;
+    if (st.col == COLS) st.row = st.col = -1;
+}
+
+// A run of blanks in one plain attribute from the cursor's cell, up to the last changed one, is
+// erased when that takes fewer bytes than writing it; returns the cells erased. The cursor stays,
+// so a changed cell right after the run costs a move.
+int builder::erased(int r, int c, int last) {
+    const int a = attr_at(r, c);
+    if (k.ech.empty() || k.attrs[static_cast<std::size_t>(a)].style != 0) return 0;
+    int end = c;
+    for (int e = c; e <= last && blank_at(r, e) && attr_at(r, e) == a; ++e)
+        if (changed(r, e)) end = e + 1;
+    const int n = end - c;
+    if (n < 2) return 0;
+    const std::size_t after = end <= last && changed(r, end) ? move_codes(r, end).size() : 0;
+    if (k.ech[static_cast<std::size_t>(n)].size() + after >= static_cast<std::size_t>(n)) return 0;
+    set_attr(a);
+    out += k.ech[static_cast<std::size_t>(n)];
+    return n;
+}
+
+// Deleting a line where the run starts and inserting one where it ends (or the other way round)
+// moves the rows between and leaves those below the run where they were.
+void builder::move_lines(const line_move& m) {
+    const int gone = m.up ? m.top : m.bottom, fresh = m.up ? m.bottom : m.top;
+    move(gone, 0);
+    out += k.delete_line;
+    st.row = st.col = -1;
+    move(fresh, 0);
+    out += k.insert_line;
+    st.row = st.col = -1;
+    uint8_t* first = st.cells + m.top * ROW_BYTES;
+    const size_t length = static_cast<size_t>(m.bottom - m.top) * ROW_BYTES;
+    if (m.up)
+        std::memmove(first, first + ROW_BYTES, length);
+    else
+        std::memmove(first + ROW_BYTES, first, length);
+    st.unknown_rows |= 1u << fresh;
+}
+
+void builder::rows() {
+    for (int r = 0; r < ROWS; ++r) row(r);
+}
+
+void builder::row(int r) {
+    const int off = r * ROW_BYTES;
+    if (st.known && !(st.unknown_rows >> r & 1) &&
+        std::memcmp(cells + off, st.cells + off, ROW_BYTES) == 0)
+        return;
+    const int last = r == ROWS - 1 && !k.last_cell ? COLS - 2 : COLS - 1;
+    for (int c = 0; c <= last;) {
+        if (!changed(r, c)) {
+            ++c;
+            continue;
+        }
+        // The cells between the cursor and c are sent again when that is shorter than a move.
+        if (st.row == r && st.col >= 0 && st.col < c) {
+            const std::size_t jump = move_cost(r, c);
+            if (resend_cost(r, c, jump) <= jump)
+                while (st.col >= 0 && st.col < c) put(r, st.col);
+        }
+        move(r, c);
+        if (int n = erased(r, c, last)) {
+            c += n;
+            continue;
+        }
+        put(r, c);
+        ++c;
+    }
+}
+
+// The rows of a frame. When lines have moved, every way is built and the shortest sent: without
+// moving lines, with the run moved, and with the run and the row after it moved (a cursor bar
+// that stays on the window's last row leaves that row different in a few cells only).
+void draw_rows(const frame_codes& codes, frame_state& state, const uint8_t* cells,
+               std::string& out) {
+    const std::optional<line_move> run = find_line_move(codes, state, cells);
+    if (!run) {
+        builder(codes, state, cells, out).rows();
+        return;
+    }
+    frame_state best_state = state;
+    std::string best;
+    builder(codes, best_state, cells, best).rows();
+    line_move wider = *run;
+    const bool widens = run->up ? ++wider.bottom < ROWS : --wider.top >= 0;
+    const line_move ways[] = {*run, wider};
+    for (int i = 0; i < (widens ? 2 : 1); ++i) {
+        frame_state tried = state;
+        std::string way;
+        builder b(codes, tried, cells, way);
+        b.move_lines(ways[i]);
+        b.rows();
+        if (way.size() < best.size()) {
+            best = std::move(way);
+            best_state = tried;
+        }
+    }
+    state = best_state;
+    out += best;
+}
+
+}  // namespace
+
+frame_codes make_frame_codes(const TerminalDescription& term, ColourScheme scheme) {
+    frame_codes k;
+    k.cup.reserve(ROWS * COLS);
+    for (int r = 0; r < ROWS; ++r)
+        for (int c = 0; c < COLS; ++c) k.cup.push_back(term.with("cup", r, c));
+    if (term.str("hpa"))
+        for (int c = 0; c < COLS; ++c) k.hpa.push_back(term.with("hpa", c));
+    k.cr = term.plain("cr");
+    if (term.flag("bce") && term.str("ech"))
+        for (int n = 0; n <= COLS; ++n) k.ech.push_back(term.with("ech", n));
+    k.clear = term.plain("sgr0") + term.plain("clear");
+    if (term.str("dl1") && term.str("il1")) {
+        k.delete_line = term.plain("dl1");
+        k.insert_line = term.plain("il1");
+    }
+    for (int a = 0; a < 256; ++a) {
+        k.attrs[static_cast<std::size_t>(a)] = attr_codes_of(term, scheme, static_cast<uint8_t>(a));
+        k.glyphs[static_cast<std::size_t>(a)] = utf8(cp437_to_unicode(static_cast<uint8_t>(a)));
+    }
+    shape_codes(term, k.shapes);
+    k.last_cell = !term.flag("am") || term.flag("xenl");
+    return k;
+}
+
+void build_frame(const frame_codes& codes, frame_state& state, const uint8_t* cells, int row,
+                 int col, CursorShape shape, std::string& out) {
+    const int wanted = 1 + static_cast<int>(shape);
+    const std::string& shape_change = codes.shapes[state.shape][static_cast<int>(shape)];
+    const bool reshape = state.shape != wanted;
+    // A cursor that is to vanish goes before the cells are drawn, so it never runs across them.
+    if (reshape && shape == CursorShape::Hidden) out += shape_change;
+    if (!state.known) {
+        out += codes.clear;
+        state.attr = -1;
+        state.row = state.col = 0;
+    }
+    draw_rows(codes, state, cells, out);
+    builder(codes, state, cells, out).move(row, col);
+    if (reshape && shape != CursorShape::Hidden) out += shape_change;
+    state.shape = wanted;
+    std::memcpy(state.cells, cells, VIDEO_BYTES);
+    state.known = true;
+    state.unknown_rows = 0;
+}
+
+}  // namespace qv

@@ -1,0 +1,65 @@
+// Frames for a terminal: the bytes that bring it from the last frame sent to the next, built
+// from sequences looked up once at start. Building a frame touches no terminal.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "screen/cell_style.h"
+#include "screen/terminal.h"
+#include "screen/video.h"
+
+namespace qv {
+
+class TerminalDescription;
+
+// How the terminal shows one PC attribute.
+struct attr_codes {
+    std::string full;        // sets it whatever was in force before
+    std::string fg, bg;      // set its foreground or its background colour alone
+    uint8_t style = 0;       // bold 1, blink 2, reverse 4; a change of style takes full
+    int fg_colour = -1;      // terminal colours, -1 without colours
+    int bg_colour = -1;
+};
+
+constexpr int SHAPE_UNKNOWN = 0;  // frame_state::shape before the terminal has been told one
+
+struct frame_codes {
+    std::vector<std::string> cup;  // ROWS x COLS, row after row: the cursor to a cell
+    std::vector<std::string> hpa;  // COLS: to a column of the cursor's row; empty if it lacks that
+    std::string cr;                // to column 0 of the cursor's row
+    // 0 to COLS: erases that many cells in the colours in force; empty when the terminal would
+    // erase in its own colours instead (no background colour erase).
+    std::vector<std::string> ech;
+    std::string clear;             // plain colours, blank screen, cursor home
+    // Delete and insert the cursor's line (the lines below move up or down); empty when the
+    // terminal lacks either, and then lines are never moved.
+    std::string delete_line, insert_line;
+    std::array<attr_codes, 256> attrs;
+    std::array<std::string, 256> glyphs;  // each code page 437 byte in UTF-8
+    // From a shape in force (SHAPE_UNKNOWN, then 1 + CursorShape) to a CursorShape.
+    std::string shapes[4][3];
+    bool last_cell = true;         // false: writing the bottom-right cell would scroll the screen
+};
+
+// The codes of a terminal type, colours as the scheme shows them.
+frame_codes make_frame_codes(const TerminalDescription& term, ColourScheme scheme);
+
+// What the terminal shows, as far as the frames sent to it tell.
+struct frame_state {
+    uint8_t cells[VIDEO_BYTES] = {};
+    bool known = false;      // false: the screen is unknown and the next frame draws it whole
+    int attr = -1;           // the attribute in force, -1 unknown
+    int row = -1, col = -1;  // the terminal's cursor, -1 unknown
+    int shape = SHAPE_UNKNOWN;
+    uint32_t unknown_rows = 0;  // bit r: row r was blanked by a line move and must be drawn
+};
+
+// Appends to out the bytes that show the buffer with the cursor at (row, col) in the shape, and
+// brings the state up to date. Appends nothing when the terminal shows all that already.
+void build_frame(const frame_codes& codes, frame_state& state, const uint8_t* cells, int row,
+                 int col, CursorShape shape, std::string& out);
+
+}  // namespace qv

@@ -1,0 +1,20 @@
+// The real terminal: the video buffer drawn as frames over terminfo, keys read and decoded.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "screen/terminal.h"
+
+namespace qv {
+
+// Opens the terminal on standard input and output (UTF-8 locale, raw keyboard, colours,
+// alternate screen, signal handlers); nullptr with a one-line reason in why when there is no
+// terminal the program can draw on.
+std::unique_ptr<Terminal> open_terminal(std::string* why);
+
+// Gives the terminal back (normal screen, visible cursor, colours and modes reset). Safe to call
+// twice; the Terminal's destructor calls it too.
+void restore_terminal();
+
+}  // namespace qv
