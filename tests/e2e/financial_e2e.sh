@@ -1,29 +1,12 @@
 #!/usr/bin/env bash
-# The financial reports of a saved project with a labor task and a leased product: Report >
-# Options > Destination > Disk, then Evaluate > Income, Balance-sheet and ROI/ATO. "report.asc"
-# holds the three reports, each the company heading, its column heading and one line a month
-# from month 0 to month 14 (the last with an amount) at its columns, and a form feed. The
-# figures are those worked by hand in FinancialReports.MonthLinesToTheLastMonthWithAnAmount.
+# The financial reports of a saved project with a labor task and a leased product, both entered
+# on the WBS and cost screens under the delivered settings: Report > Options > Destination >
+# Disk, then Evaluate > Income, Balance-sheet and ROI/ATO. "report.asc" holds the three reports,
+# each the company heading, its column heading and one line a month from month 0 to month 13
+# (the last with an amount) at its columns, and a form feed. The figures are those worked by
+# hand in FinancialReports.LaborTaskAndLeasedProductUnderTheDeliveredLease.
 source "$QV_E2E_LIB"
 export LC_ALL=C  # the report's bytes are counted as bytes
-
-# Writes a little-endian number of size bytes at an offset of a file.
-put() {
-  local file=$1 at=$2 size=$3 value=$4 bytes='' i
-  for ((i = 0; i < size; i++)); do bytes+=$(printf '\\x%02x' $(((value >> (8 * i)) & 255))); done
-  printf "$bytes" | dd of="$file" bs=1 seek="$at" conv=notrunc status=none
-}
-
-# The settings the figures rest on: AR 2 and AP 1 months; a lease of two months, each invoicing
-# and depreciating 0.10 (the float 0x3dcccccd) of the price and the cost, the third entry empty.
-settings=$QV_WORK/xxxx0001
-put "$settings" $((330 + 41)) 1 2
-put "$settings" $((330 + 40)) 1 1
-for k in 1 2; do
-  put "$settings" $((330 + 7988 + 8 * k)) 4 0x3dcccccd
-  put "$settings" $((330 + 7988 + 8 * k + 4)) 4 0x3dcccccd
-done
-put "$settings" $((330 + 7988 + 8 * 3)) 8 0
 
 # A report line: 79 blanks with each text at its column (arguments: column text ...), CR LF.
 line() {
@@ -89,6 +72,32 @@ qv_keys Escape
 qv_wait_gone 'Update WBS - Task'
 qv_keys q q
 qv_wait '^WBS  Costs  Dependencies'
+
+# On the cost screen: Design costs 2000, burden category 2 (1.50) makes 3000, markup category 5
+# (1.35) a price of 4050; 3200 hours of employee 3 at each estimate give it 60 days. Lathe costs
+# 4010, markup category 4 (1.25) makes its price 5012, and it is leased.
+qv_keys C
+qv_wait '^Modify  View  Goto  Quit'
+qv_keys Home Down M
+qv_wait 'Enter Labor Intensive Resource Data'
+qv_keys -l 2000
+qv_keys Enter 2 Enter 5 Enter 3 Enter
+qv_keys -l 3200
+qv_keys Enter
+qv_keys -l 3200
+qv_keys Enter
+qv_keys -l 3200
+qv_keys F10
+qv_wait_gone 'Enter Labor Intensive Resource Data'
+qv_wait '│1   │L│ Design .*│2000 +│2│5│4050'
+qv_keys Down M
+qv_wait 'Enter Standard Product Resource Data'
+qv_keys -l 4010
+qv_keys Enter Enter Enter 4 Enter y F10
+qv_wait_gone 'Enter Standard Product Resource Data'
+qv_wait '│2   │S│ Lathe .*│4010 +│0│4│5012'
+qv_keys q
+qv_wait '^WBS  Costs  Dependencies'
 qv_keys q F S
 qv_wait 'Enter the project name\.'
 qv_keys -l ledger
@@ -97,26 +106,17 @@ qv_wait_gone 'Enter the project name\.'
 ttt=$QV_WORK/ledger.ttt
 [ -f "$ttt" ] || qv_fail "the project was not saved"
 
-# The costs, dates and lease flag, which the cost and schedule screens are to enter, go into the
-# saved records: Design (record 1) from day 300 to day 360, price 6000, burdened cost 3000,
-# cost 2000; Lathe (record 2) leased from day 0, price 5000, burdened cost 4000. The payment
-# type stays 1, invoice on delivery.
-[ "$(od -An -c -j $((277 + 2)) -N 1 "$ttt" | tr -d ' ')" = L ] || qv_fail "record 1 is not the labor task"
-[ "$(od -An -c -j $((2 * 277 + 2)) -N 1 "$ttt" | tr -d ' ')" = S ] || qv_fail "record 2 is not the product"
-[ "$(od -An -tu1 -j $((16 + 54)) -N 1 "$QV_WORK/ledger.ppp" | tr -d ' ')" = 1 ] || qv_fail "payment type is not 1"
-task() {
+# The saved records the figures rest on: type, days, cost, crashed and burdened cost, price
+# and lease flag of Design (record 1) and Lathe (record 2).
+record() {
   local r=$(($1 * 277))
-  put "$ttt" $((r + 215)) 2 "$2"   # sdate
-  put "$ttt" $((r + 217)) 2 "$3"   # edate
-  put "$ttt" $((r + 219)) 2 $(($3 - $2))  # dur
-  put "$ttt" $((r + 132)) 4 "$4"   # price
-  put "$ttt" $((r + 127)) 4 "$5"   # bcost
-  put "$ttt" $((r + 122)) 4 "$6"   # ncost
-  put "$ttt" $((r + 110)) 4 "$6"   # cost
+  echo "$(od -An -c -j $((r + 2)) -N 1 "$ttt") $(od -An -td2 -j $((r + 215)) -N 6 "$ttt")" \
+    "$(od -An -td4 -j $((r + 110)) -N 4 "$ttt") $(od -An -td4 -j $((r + 122)) -N 4 "$ttt")" \
+    "$(od -An -td4 -j $((r + 127)) -N 4 "$ttt") $(od -An -td4 -j $((r + 132)) -N 4 "$ttt")" \
+    "$(od -An -c -j $((r + 137)) -N 1 "$ttt")" | tr -s ' ' | sed 's/^ //'
 }
-task 1 300 360 6000 3000 2000
-task 2 0 1 5000 4000 4000
-printf y | dd of="$ttt" bs=1 seek=$((2 * 277 + 137)) conv=notrunc status=none
+[ "$(record 1)" = "L 0 60 60 2000 2000 3000 4050 n" ] || qv_fail "Design is saved as: $(record 1)"
+[ "$(record 2)" = "S 0 1 1 4010 4010 4010 5012 y" ] || qv_fail "Lathe is saved as: $(record 2)"
 
 # Reports to the disk file.
 qv_keys F2 R O D D
@@ -143,41 +143,50 @@ wait_reports 3
 {
   heading
   line 5 Month 11 Sales 23 COS 35 'Depr Exp' 47 NIBT
-  line 5 0 11 500 23 0 35 400 47 100
-  line 5 1 11 500 23 0 35 400 47 100
-  for m in 2 3 4 5 6 7 8 9; do line 5 $m 11 0 23 0 35 0 47 0; done
-  line 5 10 11 1500 23 1500 35 0 47 0
-  line 5 11 11 1500 23 1500 35 0 47 0
-  line 5 12 11 3000 23 0 35 0 47 3000
+  line 5 0 11 1951 23 1500 35 320 47 131
+  line 5 1 11 1951 23 1500 35 320 47 131
+  line 5 2 11 1501 23 0 35 320 47 1181
+  for m in 3 4 5 6 7 8 9; do line 5 $m 11 451 23 0 35 320 47 131; done
+  line 5 10 11 451 23 0 35 401 47 50
+  line 5 11 11 451 23 0 35 401 47 50
+  line 5 12 11 0 23 0 35 0 47 0
   line 5 13 11 0 23 0 35 0 47 0
-  line 5 14 11 0 23 0 35 0 47 0
   printf '\f'
 
   heading
   line 5 Month 11 Cash 23 'Acnt Rcv' 35 Inventory 47 'Cumm Depr' 59 'Acnt Pay'
-  line 5 0 11 0 23 500 35 4000 47 400 59 4000
-  line 5 1 11 -4000 23 1000 35 4000 47 800 59 0
-  line 5 2 11 -3500 23 500 35 4000 47 800 59 0
-  for m in 3 4 5 6 7 8 9; do line 5 $m 11 -3000 23 0 35 4000 47 800 59 0; done
-  line 5 10 11 -4000 23 0 35 4000 47 800 59 0
-  line 5 11 11 -5000 23 0 35 4000 47 800 59 0
-  line 5 12 11 -5000 23 6000 35 4000 47 800 59 0
-  line 5 13 11 -5000 23 6000 35 4000 47 800 59 0
-  line 5 14 11 1000 23 0 35 4000 47 800 59 0
+  line 5 0 11 -1000 23 451 35 4010 47 320 59 4010
+  line 5 1 11 -6010 23 902 35 4010 47 640 59 0
+  line 5 2 11 -5559 23 4952 35 4010 47 960 59 0
+  line 5 3 11 -5108 23 4952 35 4010 47 1280 59 0
+  line 5 4 11 -607 23 902 35 4010 47 1600 59 0
+  line 5 5 11 -156 23 902 35 4010 47 1920 59 0
+  line 5 6 11 295 23 902 35 4010 47 2240 59 0
+  line 5 7 11 746 23 902 35 4010 47 2560 59 0
+  line 5 8 11 1197 23 902 35 4010 47 2880 59 0
+  line 5 9 11 1648 23 902 35 4010 47 3200 59 0
+  line 5 10 11 2099 23 902 35 4010 47 3601 59 0
+  line 5 11 11 2550 23 902 35 4010 47 4002 59 0
+  line 5 12 11 3001 23 451 35 4010 47 4002 59 0
+  line 5 13 11 3452 23 0 35 4010 47 4002 59 0
   printf '\f'
 
   heading
   line 5 Month 11 NIBT 23 'Avg. Assets' 40 'Month ROI' 57 'Month ATO'
-  line 5 0 11 100 23 2050 40 0.0488 57 0.2439
-  line 5 1 11 100 23 6150 40 0.0163 57 0.0813
-  line 5 2 11 0 23 7700 40 0.0000 57 0.0000
-  line 5 3 11 0 23 6700 40 0.0000 57 0.0000
-  for m in 4 5 6 7 8 9; do line 5 $m 11 0 23 6200 40 0.0000 57 0.0000; done
-  line 5 10 11 0 23 6700 40 0.0000 57 0.2239
-  line 5 11 11 0 23 7700 40 0.0000 57 0.1948
-  line 5 12 11 3000 23 11200 40 0.2679 57 0.2679
-  line 5 13 11 0 23 14200 40 0.0000 57 0.0000
-  line 5 14 11 0 23 8200 40 0.0000 57 0.0000
+  line 5 0 11 131 23 2570 40 0.0510 57 0.7591
+  line 5 1 11 131 23 7711 40 0.0170 57 0.2530
+  line 5 2 11 1181 23 11921 40 0.0991 57 0.1259
+  line 5 3 11 131 23 13175 40 0.0099 57 0.0342
+  line 5 4 11 131 23 8354 40 0.0157 57 0.0540
+  line 5 5 11 131 23 3533 40 0.0371 57 0.1277
+  line 5 6 11 131 23 2762 40 0.0474 57 0.1633
+  line 5 7 11 131 23 1991 40 0.0658 57 0.2265
+  line 5 8 11 131 23 1220 40 0.1074 57 0.3697
+  line 5 9 11 131 23 449 40 0.2918 57 1.0045
+  line 5 10 11 50 23 -362 40 -0.1381 57 -1.2459
+  line 5 11 11 50 23 -1214 40 -0.0412 57 -0.3715
+  line 5 12 11 0 23 -2091 40 -0.0000 57 -0.0000
+  line 5 13 11 0 23 -2993 40 -0.0000 57 -0.0000
   printf '\f'
 } >"$QV_WORK/expected.asc"
 cmp "$QV_WORK/expected.asc" "$QV_WORK/report.asc" || {

@@ -77,9 +77,9 @@ protected:
         ReportTest::SetUp();
         s.dest = DEST_DISK;
     }
-    // Saves a project of payment type 1 (invoice on delivery) under the delays; a lease runs
-    // two months at 0.10 of the price and the cost (the table's third entry is empty).
-    void save(const char* name, const std::vector<job>& jobs, int ar, int ap) {
+    // Saves a project of payment type 1 (invoice on delivery) under the delays and the lease
+    // table's entries from 1 on, the entry behind them empty.
+    void save(const char* name, const std::vector<job>& jobs, int ar, int ap, const std::vector<leaseentry>& lease) {
         std::vector<test::taskdef> defs;
         for (const job& j : jobs) defs.push_back({1, j.type});
         test::open_project(defs);
@@ -95,8 +95,8 @@ protected:
         p.paytype = 1;
         sp.ardelay = static_cast<uint8_t>(ar);
         sp.apdelay = static_cast<uint8_t>(ap);
-        sp.leasetab[1] = sp.leasetab[2] = {0.10f, 0.10f};
-        sp.leasetab[3] = {0, 0};
+        for (std::size_t n = 0; n < lease.size(); ++n) sp.leasetab[n + 1] = lease[n];
+        sp.leasetab[lease.size() + 1] = {0, 0};
         set_text(p.fname, name);
         p.changed = 0;
         ASSERT_EQ(save_project(), 0);
@@ -113,6 +113,23 @@ protected:
         lines.pop_back();
         return lines;
     }
+
+    // Each report's lines: the headings and the months 0 to last, the lines of the months given.
+    struct report_lines {
+        const char* name;
+        report_start start;
+        const std::string& heading;
+        std::vector<std::pair<int, std::string>> months;
+    };
+    void check(const char* project, std::size_t last, const std::vector<report_lines>& reports) {
+        for (const report_lines& r : reports) {
+            const std::vector<std::string> lines = report(r.start, project);
+            ASSERT_EQ(lines.size(), 6 + last + 1) << r.name << ": the headings and months 0 to " << last;
+            EXPECT_EQ(lines[5], r.heading) << r.name;
+            for (const auto& [m, want] : r.months) EXPECT_EQ(lines[6 + m], want) << r.name << ", month " << m;
+        }
+        EXPECT_TRUE(rec.screens.empty()) << "no key is asked for on the disk";
+    }
 };
 
 // A product leased from day 0 (price 5000, bcost 4000) and a labor task from day 300 to day
@@ -127,50 +144,82 @@ protected:
 // Month 14 holds no sales and no cost of sales, and still prints. The ROI report's assets
 // (receivables - cash + inventory - depreciation) are 4100, 8200, 7200, 6200 (months 3 to 9),
 // 7200, 8200, 14200 (months 12, 13) and 2200.
-const std::vector<job> lease_and_labor = {{'S', 0, 1, 5000, 4000, 4000, 'y'}, {'L', 300, 360, 6000, 3000, 2000}};
+const std::vector<leaseentry> two_months = {{0.10f, 0.10f}, {0.10f, 0.10f}};
 
 TEST_F(FinancialReports, MonthLinesToTheLastMonthWithAnAmount) {
-    save("fin", lease_and_labor, 2, 1);
-    struct Case {
-        const char* name;
-        report_start start;
-        const std::string& heading;
-        std::vector<std::pair<int, std::string>> months;  // month lines checked
-    } cases[] = {
-        {"income", income_report_start, income_heading,
-         {{0, income("0", "500", "0", "400", "100")},
-          {1, income("1", "500", "0", "400", "100")},
-          {2, income("2", "0", "0", "0", "0")},
-          {10, income("10", "1500", "1500", "0", "0")},
-          {12, income("12", "3000", "0", "0", "3000")},
-          {14, income("14", "0", "0", "0", "0")}}},
-        {"balance sheet", asset_report_start, asset_heading,
-         {{0, asset("0", "0", "500", "4000", "400", "4000")},
-          {1, asset("1", "-4000", "1000", "4000", "800", "0")},
-          {2, asset("2", "-3500", "500", "4000", "800", "0")},
-          {9, asset("9", "-3000", "0", "4000", "800", "0")},
-          {11, asset("11", "-5000", "0", "4000", "800", "0")},
-          {12, asset("12", "-5000", "6000", "4000", "800", "0")},
-          {14, asset("14", "1000", "0", "4000", "800", "0")}}},
-        // Month 0: 100 / 2050 = 0.04878, turnover 500 / 2050 = 0.24390; month 1: average
-        // (4100 + 8200) / 2 = 6150, 100 / 6150 = 0.01626, 500 / 6150 = 0.08130; month 10:
-        // 1500 / ((6200 + 7200) / 2) = 0.22388; month 12: 3000 / ((8200 + 14200) / 2) = 0.26786.
-        {"ROI", roi_report_start, roi_heading,
-         {{0, roi("0", "100", "2050", "0.0488", "0.2439")},
-          {1, roi("1", "100", "6150", "0.0163", "0.0813")},
-          {2, roi("2", "0", "7700", "0.0000", "0.0000")},
-          {9, roi("9", "0", "6200", "0.0000", "0.0000")},
-          {10, roi("10", "0", "6700", "0.0000", "0.2239")},
-          {12, roi("12", "3000", "11200", "0.2679", "0.2679")},
-          {14, roi("14", "0", "8200", "0.0000", "0.0000")}}},
-    };
-    for (const Case& c : cases) {
-        const std::vector<std::string> lines = report(c.start, "fin");
-        ASSERT_EQ(lines.size(), 6u + 15) << c.name << ": the headings and months 0 to 14";
-        EXPECT_EQ(lines[5], c.heading) << c.name;
-        for (const auto& [m, want] : c.months) EXPECT_EQ(lines[6 + m], want) << c.name << ", month " << m;
-    }
-    EXPECT_TRUE(rec.screens.empty()) << "no key is asked for on the disk";
+    save("fin", {{'S', 0, 1, 5000, 4000, 4000, 'y'}, {'L', 300, 360, 6000, 3000, 2000}}, 2, 1, two_months);
+    check("fin", 14,
+          {{"income", income_report_start, income_heading,
+            {{0, income("0", "500", "0", "400", "100")},
+             {1, income("1", "500", "0", "400", "100")},
+             {2, income("2", "0", "0", "0", "0")},
+             {10, income("10", "1500", "1500", "0", "0")},
+             {12, income("12", "3000", "0", "0", "3000")},
+             {14, income("14", "0", "0", "0", "0")}}},
+           {"balance sheet", asset_report_start, asset_heading,
+            {{0, asset("0", "0", "500", "4000", "400", "4000")},
+             {1, asset("1", "-4000", "1000", "4000", "800", "0")},
+             {2, asset("2", "-3500", "500", "4000", "800", "0")},
+             {9, asset("9", "-3000", "0", "4000", "800", "0")},
+             {11, asset("11", "-5000", "0", "4000", "800", "0")},
+             {12, asset("12", "-5000", "6000", "4000", "800", "0")},
+             {14, asset("14", "1000", "0", "4000", "800", "0")}}},
+           // Month 0: 100 / 2050 = 0.04878, turnover 500 / 2050 = 0.24390; month 1: average
+           // (4100 + 8200) / 2 = 6150, 100 / 6150 = 0.01626, 500 / 6150 = 0.08130; month 10:
+           // 1500 / ((6200 + 7200) / 2) = 0.22388; month 12: 3000 / ((8200 + 14200) / 2) = 0.26786.
+           {"ROI", roi_report_start, roi_heading,
+            {{0, roi("0", "100", "2050", "0.0488", "0.2439")},
+             {1, roi("1", "100", "6150", "0.0163", "0.0813")},
+             {2, roi("2", "0", "7700", "0.0000", "0.0000")},
+             {9, roi("9", "0", "6200", "0.0000", "0.0000")},
+             {10, roi("10", "0", "6700", "0.0000", "0.2239")},
+             {12, roi("12", "3000", "11200", "0.2679", "0.2679")},
+             {14, roi("14", "0", "8200", "0.0000", "0.0000")}}}});
+}
+
+// The project of the end-to-end journey, under the delivered settings (AR 2, AP 1, a lease of
+// ten months at 0.09 of the price and 0.08 of the cost, then two at 0.09 and 0.10): a labor
+// task of 60 days from day 0 (cost 2000, burdened 3000, price 4050) and a product leased from
+// day 0 (cost and burdened cost 4010, price 5012). The table's values are floats: 0.08 is
+// 0.0799999982, so each depreciation is 4010 x 0.08 = 320.79 truncated, 320, then 401.00 at
+// 0.10; each invoice 5012 x 0.09 = 451.08, 451, paid two months later.
+//   months 0, 1: half of the work each: sales 1500 + 451, cost of sales 1500, cash -1000;
+//                the equipment (4010) into inventory and payables in month 0, paid in month 1;
+//   month 2 (day 60): the margin 1050 sold and the price 4050 invoiced, paid in month 4;
+//   months 2-11: the lease invoices 451 a month; months 12, 13: the last two received.
+// The assets (receivables - cash + inventory - depreciation) run 5141, 10282, 13561, 12790,
+// 3919, 3148, 2377, 1606, 835, 64, -788, -1640, -2542, -3444.
+const std::vector<leaseentry> delivered_lease = {
+    {0.09f, 0.08f}, {0.09f, 0.08f}, {0.09f, 0.08f}, {0.09f, 0.08f}, {0.09f, 0.08f}, {0.09f, 0.08f},
+    {0.09f, 0.08f}, {0.09f, 0.08f}, {0.09f, 0.08f}, {0.09f, 0.08f}, {0.09f, 0.10f}, {0.09f, 0.10f}};
+
+TEST_F(FinancialReports, LaborTaskAndLeasedProductUnderTheDeliveredLease) {
+    save("ledger", {{'L', 0, 60, 4050, 3000, 2000}, {'S', 0, 1, 5012, 4010, 4010, 'y'}}, 2, 1, delivered_lease);
+    check("ledger", 13,
+          {{"income", income_report_start, income_heading,
+            {{0, income("0", "1951", "1500", "320", "131")},
+             {2, income("2", "1501", "0", "320", "1181")},
+             {3, income("3", "451", "0", "320", "131")},
+             {10, income("10", "451", "0", "401", "50")},
+             {13, income("13", "0", "0", "0", "0")}}},
+           {"balance sheet", asset_report_start, asset_heading,
+            {{0, asset("0", "-1000", "451", "4010", "320", "4010")},
+             {1, asset("1", "-6010", "902", "4010", "640", "0")},
+             {2, asset("2", "-5559", "4952", "4010", "960", "0")},
+             {4, asset("4", "-607", "902", "4010", "1600", "0")},
+             {10, asset("10", "2099", "902", "4010", "3601", "0")},
+             {13, asset("13", "3452", "0", "4010", "4002", "0")}}},
+           // Month 0: average 5141 / 2 = 2570, 131 / 2570 = 0.05097, 1951 / 2570 = 0.75914;
+           // month 2: (10282 + 13561) / 2 = 11921, 1181 / 11921 = 0.09907, 1501 / 11921 =
+           // 0.12591; month 9: (835 + 64) / 2 = 449, 131 / 449 = 0.29176, 451 / 449 = 1.00445;
+           // month 10: (64 - 788) / 2 = -362, 50 / -362 = -0.13812, 451 / -362 = -1.24586;
+           // month 13: (-2542 - 3444) / 2 = -2993, and 0 / -2993 is a zero with the minus sign.
+           {"ROI", roi_report_start, roi_heading,
+            {{0, roi("0", "131", "2570", "0.0510", "0.7591")},
+             {2, roi("2", "1181", "11921", "0.0991", "0.1259")},
+             {9, roi("9", "131", "449", "0.2918", "1.0045")},
+             {10, roi("10", "50", "-362", "-0.1381", "-1.2459")},
+             {13, roi("13", "0", "-2993", "-0.0000", "-0.0000")}}}});
 }
 
 TEST_F(FinancialReports, ReturnAndTurnover) {
@@ -192,7 +241,7 @@ TEST_F(FinancialReports, ReturnAndTurnover) {
         {"no average assets", {'S', 0, 1, 70, 0, 70}, 0, 0, {roi("0", "70", "0", "******", "******")}},
     };
     for (const Case& c : cases) {
-        save("roi", {c.sold}, c.ar, c.ap);
+        save("roi", {c.sold}, c.ar, c.ap, {});
         const std::vector<std::string> lines = report(roi_report_start, "roi");
         ASSERT_EQ(lines.size(), 6 + c.months.size()) << c.name;
         for (std::size_t m = 0; m < c.months.size(); ++m) EXPECT_EQ(lines[6 + m], c.months[m]) << c.name;
@@ -201,7 +250,7 @@ TEST_F(FinancialReports, ReturnAndTurnover) {
 
 // A project with no amount in any month, and one that does not load, print their headings.
 TEST_F(FinancialReports, NoAmountsGiveTheHeadings) {
-    save("empty", {}, 1, 1);
+    save("empty", {}, 1, 1, {});
     for (const char* project : {"empty", "missing"})
         for (report_start start : {income_report_start, asset_report_start, roi_report_start}) {
             const std::vector<std::string> lines = report(start, project);
@@ -213,7 +262,7 @@ TEST_F(FinancialReports, NoAmountsGiveTheHeadings) {
 // 16; the next page repeats the column heading and goes on with month 17. A product sold on
 // day 600 and paid at once puts its amounts in month 20, so months 0 to 20 print.
 TEST_F(FinancialReports, ScreenPagesOfTwentyThreeLines) {
-    save("pages", {{'S', 600, 601, 100, 0, 0}}, 0, 0);
+    save("pages", {{'S', 600, 601, 100, 0, 0}}, 0, 0, {});
     s.dest = DEST_SCREEN;
     struct Case {
         const char* name;
@@ -245,7 +294,7 @@ TEST_F(FinancialReports, ScreenPagesOfTwentyThreeLines) {
 
 // ESC at the first page end stops the report: no second page.
 TEST_F(FinancialReports, EscapeStopsAScreenReport) {
-    save("pages", {{'S', 600, 601, 100, 0, 0}}, 0, 0);
+    save("pages", {{'S', 600, 601, 100, 0, 0}}, 0, 0, {});
     s.dest = DEST_SCREEN;
     for (report_start start : {income_report_start, asset_report_start, roi_report_start}) {
         rec.screens.clear();
