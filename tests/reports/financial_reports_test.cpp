@@ -24,7 +24,7 @@ using test::crlf_lines;
 using test::file_bytes;
 
 // A level-1 task of the project: labor-intensive ('L') or a standard product ('S'), from
-// sdate to edate.
+// sdate to edate; its cost is its crashed cost.
 struct job {
     char type;
     int sdate, edate;
@@ -132,8 +132,8 @@ protected:
     }
 };
 
-// A product leased from day 0 (price 5000, bcost 4000) and a labor task from day 300 to day
-// 360 (price 6000, bcost 3000, ncost 2000), with AR 2 and AP 1:
+// A product leased from day 0 (price 5000, bcost 4000) for two months at 0.10, and a labor
+// task from day 300 to day 360 (price 6000, bcost 3000, ncost 2000), with AR 2 and AP 1:
 //   month 0: the equipment (4000) into inventory and payables; the lease's first month
 //            depreciates 4000 x 0.10 = 400 and invoices 5000 x 0.10 = 500;
 //   month 1: the equipment paid (cash -4000); the second month depreciated and invoiced;
