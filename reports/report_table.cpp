@@ -6,6 +6,7 @@
 #include "forms/editors.h"
 #include "model/globals.h"
 #include "model/project_file.h"
+#include "reports/financial_reports.h"
 #include "reports/output.h"
 #include "reports/pending_reports.h"
 #include "reports/plan_reports.h"
