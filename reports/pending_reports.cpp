@@ -18,23 +18,12 @@ int headings_only(std::string_view project, std::span<const field> heading) {
     return pages.close();
 }
 
-constexpr field detail_heading[] = {{5, "WBS Number"}, {27, "Name"}, {50, "Category"},
-                                    {67, "P"},          {70, "M"},    {72, "Chrg"}};
-constexpr field dollars_heading[] = {{5, "#"}, {10, "Name"}, {31, "Cost"}, {43, "Pcost"}, {55, "Bcost"}, {67, "Price"}};
-constexpr field hours_heading[] = {{5, "#"},       {10, "Name"},   {31, "Hours Planned"},
-                                   {45, "Worked"}, {52, "Billed"}, {59, "Remaining"}};
 constexpr field roi_heading[] = {{5, "Month"}, {11, "NIBT"}, {23, "Avg. Assets"}, {40, "Month ROI"}, {57, "Month ATO"}};
 constexpr field asset_heading[] = {{5, "Month"},      {11, "Cash"},      {23, "Acnt Rcv"},
                                    {35, "Inventory"}, {47, "Cumm Depr"}, {59, "Acnt Pay"}};
 constexpr field income_heading[] = {{5, "Month"}, {11, "Sales"}, {23, "COS"}, {35, "Depr Exp"}, {47, "NIBT"}};
 }  // namespace
 
-// The hierarchy chart and the loading report have no column heading.
-int hierarchy_report_start(std::string_view project) { return headings_only(project, {}); }
-int detail_report_start(std::string_view project) { return headings_only(project, detail_heading); }
-int resources_dollars_report_start(std::string_view project) { return headings_only(project, dollars_heading); }
-int resources_hours_report_start(std::string_view project) { return headings_only(project, hours_heading); }
-int resources_loading_report_start(std::string_view project) { return headings_only(project, {}); }
 int roi_report_start(std::string_view project) { return headings_only(project, roi_heading); }
 int asset_report_start(std::string_view project) { return headings_only(project, asset_heading); }
 int income_report_start(std::string_view project) { return headings_only(project, income_heading); }

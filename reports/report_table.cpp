@@ -10,6 +10,7 @@
 #include "reports/pending_reports.h"
 #include "reports/plan_reports.h"
 #include "reports/queue.h"
+#include "reports/wbs_reports.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 
