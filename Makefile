@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE ?= cmake
 
-.PHONY: all build run test bench clean
+.PHONY: all build run test soak bench clean
 
 all: build
 
@@ -25,6 +25,20 @@ test:
 	cd build-test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest -j $(JOBS) --output-on-failure
 
+# The random run of the WBS screen's commands at length, optimised and with the sanitizers, one
+# seed after another: SOAK_SEEDS and SOAK_COMMANDS may be set in the environment.
+SOAK_SEEDS ?= 1 2 3 4
+SOAK_COMMANDS ?= 1000000
+soak:
+	@bash scripts/install-deps test
+	$(CMAKE) -S . -B build-soak -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON -DQV_TESTS=ON
+	$(CMAKE) --build build-soak -j $(JOBS) --target qv_tests
+	for seed in $(SOAK_SEEDS); do \
+		QV_SOAK_SEED=$$seed QV_SOAK_COMMANDS=$(SOAK_COMMANDS) ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		build-soak/tests/qv_tests --gtest_filter='*RandomOperations*' || exit 1; \
+	done
+
 bench:
 	@bash scripts/install-deps bench
 	$(CMAKE) -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=ON
@@ -32,4 +46,4 @@ bench:
 	for b in build-bench/bench/*_bench; do $$b --benchmark_min_time=0.2; done
 
 clean:
-	rm -rf build build-test build-bench
+	rm -rf build build-test build-soak build-bench

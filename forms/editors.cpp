@@ -143,12 +143,14 @@ int numeric(char* dest, const char* src, int row, int col, int width, int attr, 
 
 bool in(char c, char lo, char hi) { return c >= lo && c <= hi; }
 
-// The rules of a date "MM/DD/YY" by position; the separators are not looked at.
+// The rules of a date "MM/DD/YY" by position; the separators are not looked at. Every
+// two-digit year is one the calendar reads (00-86 as 2000-2086), so a project started since
+// 2000 keeps a start date that can be typed and left as it stands.
 bool valid_date(const char* d) {
     bool month = (d[0] == '0' && in(d[1], '1', '9')) || (d[0] == '1' && in(d[1], '0', '2'));
     bool day = (d[3] == '0' && in(d[4], '1', '9')) || (in(d[3], '1', '2') && in(d[4], '0', '9')) ||
                (d[3] == '3' && in(d[4], '0', '1'));
-    bool year = in(d[6], '8', '9') && in(d[7], '0', '9');
+    bool year = in(d[6], '0', '9') && in(d[7], '0', '9');
     return month && day && year;
 }
 

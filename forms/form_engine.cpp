@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "forms/editors.h"
+#include "forms/plan_forms.h"
 #include "forms/wbs_forms.h"
 #include "model/calendar.h"
 #include "model/globals.h"
@@ -415,6 +416,15 @@ long whole_number(const char* entry) {
     return static_cast<long>(v);
 }
 
+// The editor of a field: its catalogue code's, or for a field without one, inpnum as the form
+// describes it.
+int edit(const formfield& x, char* dest, const char* src, int task) {
+    if (!x.plain) return inpfield(x.code, dest, src, x.row, x.col, s.icolor, task);
+    const plainfield& e = *x.plain;
+    outprompt(e.help);
+    return inpnum(dest, src, x.row, x.col, e.width, s.icolor, e.min, e.max, e.format);
+}
+
 // Edits one field of the working copy; returns the key that ended the edit.
 int editfield(formstate& f, const formfield& x) {
     const fieldvalue& v = *x.value;
@@ -427,16 +437,21 @@ int editfield(formstate& f, const formfield& x) {
         const std::span<char> field = v.text(f);
         field.back() = '\0';
         const std::string before(field.data());
-        key = inpfield(x.code, field.data(), field.data(), x.row, x.col, s.icolor, f.n);
+        key = edit(x, field.data(), field.data(), f.n);
         changed = before != field.data();
         break;
     }
-    case valuekind::number: {
+    case valuekind::number:
+    case valuekind::date: {
         const long old = v.get(f, x.slot);
-        print_value(src, v.format, old);
+        const bool date = v.kind == valuekind::date;
+        if (date)
+            ntod(src, static_cast<int>(old));
+        else
+            print_value(src, v.format, old);
         std::memcpy(dest, src, sizeof dest);
-        key = inpfield(x.code, dest, src, x.row, x.col, s.icolor, f.n);
-        const long entry = whole_number(dest);
+        key = edit(x, dest, src, f.n);
+        const long entry = date ? sdton(dest) : whole_number(dest);
         changed = entry != old;
         if (changed) v.set(f, x.slot, entry);
         break;
@@ -444,7 +459,7 @@ int editfield(formstate& f, const formfield& x) {
     case valuekind::letter: {
         src[0] = static_cast<char>(v.get(f, x.slot));
         std::memcpy(dest, src, sizeof dest);
-        key = inpfield(x.code, dest, src, x.row, x.col, s.icolor, f.n);
+        key = edit(x, dest, src, f.n);
         changed = dest[0] != src[0];
         if (changed) v.set(f, x.slot, static_cast<unsigned char>(dest[0]));
         break;
@@ -491,7 +506,7 @@ void background(int type, int n) {
 
 void update(int type, int n) {
     if (type >= 0 && type <= 4) update1(type, n);
-    // Types 5-11 belong to the dependency, risk and schedule forms, which come with their screens.
+    if (type >= 5 && type <= 11) update2(type, n);
 }
 
 int inpfield(int code, char* dest, const char* src, int row, int col, int attr, int task) {
@@ -511,6 +526,16 @@ int inpfield(int code, char* dest, const char* src, int row, int col, int attr, 
     case editor::category: break;
     }
     return lastkey;
+}
+
+void store_task_copy(const formstate& f) { *t[f.n] = f.k; }
+
+void putvalue(int row, int col, const char* format, long v, int cells) {
+    char text[FIELD_TEXT];
+    print_value(text, format, v);
+    const int n = static_cast<int>(std::strlen(text));
+    std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "%*s", cells > n ? cells - n : 0, "");
+    putstr(row, col, text);
 }
 
 void runform(int type, int n, const formdef& form) {

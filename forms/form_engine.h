@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "model/records.h"
@@ -31,10 +32,14 @@ struct formstate {
     task k;     // copy of the task record
     projhdr h;  // copy of p
     bool leaf;  // the task has no sub-tasks, for the forms that ask
+    // The risk form's technical likelihood factors HM, SM, HC and SC: the task keeps only their
+    // average, so they live while the form is open.
+    int factor[4] = {};
 };
 
-// How a field's value moves between the working copy and the editor's text.
-enum class valuekind { text, number, letter };
+// How a field's value moves between the working copy and the editor's text; a date is a day
+// number edited as its text "MM/DD/YY".
+enum class valuekind { text, number, letter, date };
 struct fieldvalue {
     valuekind kind;
     std::span<char> (*text)(formstate&);       // text: the copy's field, edited in place
@@ -53,6 +58,18 @@ constexpr fieldvalue numbervalue(const char* format, long (*get)(const formstate
 constexpr fieldvalue lettervalue(long (*get)(const formstate&, int), void (*set)(formstate&, int, long)) {
     return {valuekind::letter, nullptr, nullptr, get, set};
 }
+constexpr fieldvalue datevalue(long (*get)(const formstate&, int), void (*set)(formstate&, int, long)) {
+    return {valuekind::date, nullptr, nullptr, get, set};
+}
+
+// A number field the catalogue has no code for: the form names its help text and editor.
+struct plainfield {
+    const char* help;
+    int width;
+    double min, max;
+    const char* format;
+};
+constexpr int NO_CODE = 0;
 
 // When a field's recomputation runs.
 enum class when { changed, every_edit };
@@ -67,6 +84,7 @@ struct formfield {
     void (*recompute)(formstate&, const formfield&) = nullptr;    // nullptr: nothing depends on it
     when runs = when::changed;
     int slot = 0;  // the resource or link slot of a repeated row
+    const plainfield* plain = nullptr;  // with code NO_CODE: edited by inpnum as it says
 };
 
 // True when every field stands at the place its number names, so a table reads as numbered.
@@ -87,5 +105,12 @@ struct formdef {
 // The field loop on task n: fresh working copies, the fields walked with nextfield, the store
 // on F10, and the screen areas under the form restored.
 void runform(int type, int n, const formdef& form);
+
+// What the forms share: F10 storing the whole task copy, a byte field's low 8 bits, and a
+// recomputed value redrawn at (row, col) in a numeric field format ("%u", "%d" or a "%f"
+// format), blanks after it up to `cells` so that a shorter value leaves no old digit behind.
+void store_task_copy(const formstate& f);
+inline uint8_t low8(long v) { return static_cast<uint8_t>(v); }
+void putvalue(int row, int col, const char* format, long v, int cells = 0);
 
 }  // namespace qv

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 
 #include "forms/editors.h"
 #include "forms/form_engine.h"
@@ -27,8 +26,6 @@ constexpr fieldvalue sname = textvalue([](F f) -> std::span<char> { return f.k.s
 constexpr fieldvalue cat = textvalue([](F f) -> std::span<char> { return f.k.cat; });
 constexpr fieldvalue desc = textvalue([](F f) -> std::span<char> { return f.k.desc; });
 constexpr fieldvalue manager = textvalue([](F f) -> std::span<char> { return f.h.manager; });
-
-uint8_t low8(long v) { return static_cast<uint8_t>(v); }
 
 constexpr fieldvalue priority = numbervalue(
     "%u", [](CF f, int) -> long { return f.k.priority; }, [](F f, int, long v) { f.k.priority = low8(v); });
@@ -82,11 +79,7 @@ bool installments(CF f) { return f.h.paytype == 4; }
 
 // ---- Recomputations ------------------------------------------------------------------------
 
-void put_money(int row, int col, int32_t v) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%-10.0f", static_cast<double>(v));
-    putstr(row, col, text);
-}
+void put_money(int row, int col, int32_t v) { putvalue(row, col, "%-10.0f", v); }
 
 void short_name(F f, const formfield&) {
     if (!is_blank(f.k.sname)) return;
@@ -117,6 +110,13 @@ void new_quantity(F f, const formfield&) { product_costs(f.k, CHAIN_NCOST); }
 
 void resources(F f, const formfield&) { fixresources(f.k); }
 
+// A name cut to nothing was not entered: it keeps the blank mark, as an untouched one does, so
+// that a new task or a new project left without a name is abandoned.
+void store_name(char (&dst)[21], const char* src) {
+    fieldcpy(dst, src);
+    if (dst[0] == '\0') set_blank(dst);
+}
+
 // ---- Form 0: project identity --------------------------------------------------------------
 
 constexpr formfield project_fields[] = {
@@ -130,7 +130,7 @@ static_assert(numbered(project_fields));
 
 void store_project(CF f) {
     task& root = *t[f.n];
-    fieldcpy(root.name, f.k.name);
+    store_name(root.name, f.k.name);
     fieldcpy(root.sname, f.k.sname);
     fieldcpy(p.manager, f.h.manager);
     root.priority = f.k.priority;
@@ -152,16 +152,20 @@ constexpr formfield task_fields[] = {
 static_assert(numbered(task_fields));
 
 // A task is not accepted without a category. A standard product's category is never edited,
-// so only a task whose category field can be edited is sent back to it.
+// so only a task whose category field can be edited is sent back to it; nor is a new task (in
+// the spare record) without a name, since storing it abandons the addition.
 bool category_missing(CF f, int& field) {
     if (!is_blank(f.k.cat) || !not_product(f)) return false;
+    char name[sizeof f.k.name];
+    store_name(name, f.k.name);
+    if (f.n == p.ntasks && is_blank(name)) return false;
     field = CATEGORY_FIELD;
     return true;
 }
 
 void store_task(CF f) {
     task& k = *t[f.n];
-    fieldcpy(k.name, f.k.name);
+    store_name(k.name, f.k.name);
     fieldcpy(k.sname, f.k.sname);
     fieldcpy(k.cat, f.k.cat);
     fieldcpy(k.desc, f.k.desc);
@@ -212,8 +216,6 @@ constexpr formfield product_fields[] = {
 static_assert(numbered(product_fields));
 
 void product_opened(F f) { f.leaf = isnode(f.n); }
-
-void store_task_copy(CF f) { *t[f.n] = f.k; }
 
 constexpr formdef forms[] = {
     {project_fields, nullptr, nullptr, store_project},

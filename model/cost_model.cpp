@@ -34,13 +34,6 @@ estimates sums(const task& k) {
 
 int64_t nominal_days(const task& k) { return sums(k).pert() / 48; }  // D
 
-void put_amount(int row, int col, int32_t amount) {
-    char text[24], grouped[24];
-    std::snprintf(text, sizeof text, "%-10.0f", static_cast<double>(amount));
-    dollars(text, grouped);
-    putstr(row, col, grouped);
-}
-
 template <typename Visit> void for_direct_children(int i, Visit visit) {
     const int own = t[i]->level;
     for (int j = i + 1; j < p.ntasks && t[j]->level > own; ++j)
@@ -175,6 +168,13 @@ void setqty(task& k, int qty) {
     costchain(k, CHAIN_NCOST);
 }
 
+void putamount(int row, int col, int32_t amount) {
+    char text[24], grouped[24];
+    std::snprintf(text, sizeof text, "%-10.0f", static_cast<double>(amount));
+    dollars(text, grouped);
+    putstr(row, col, grouped);
+}
+
 int64_t slot_mean(const resslot& r) {
     return (static_cast<int64_t>(r.low) + 4 * static_cast<int64_t>(r.exp) + r.high) / 6;
 }
@@ -218,12 +218,12 @@ void dispcosts(int i) {
         putstr(2, 1, "Task is level one.");
     } else {
         putstr(2, 1, "Parent cost is: $");
-        put_amount(2, 18, t[parent]->cost);
+        putamount(2, 18, t[parent]->cost);
     }
     putstr(3, 1, "Sibling cost is: $");
-    put_amount(3, 19, static_cast<int32_t>(siblings));
+    putamount(3, 19, static_cast<int32_t>(siblings));
     putstr(4, 1, "Children cost is: $");
-    put_amount(4, 20, static_cast<int32_t>(children));
+    putamount(4, 20, static_cast<int32_t>(children));
 }
 
 }  // namespace qv

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "forms/editors.h"
+#include "model/cleanup.h"
+#include "model/cost_model.h"
 #include "model/globals.h"
 #include "screen/keys.h"
 #include "model/colours.h"
@@ -21,12 +23,26 @@ constexpr int DIVIDER_ROW = 8;
 int level_of(int i) { return t[i]->level; }
 
 // Rows first..last show task and the visible tasks after it, empty once they run out.
-void fill(int screen, int first, int last, int task) {
+void fill(int first, int last, int task) {
     for (int r = first; r <= last; ++r) {
         d.row[r] = static_cast<int16_t>(task);
-        drawrow(screen, r);
         task = nexttask(task);
     }
+}
+
+void redraw_rows(int screen, int first, int last) {
+    for (int r = first; r <= last; ++r) drawrow(screen, r);
+}
+
+void fill(int screen, int first, int last, int task) {
+    fill(first, last, task);
+    redraw_rows(screen, first, last);
+}
+
+int index_of(const task* record) {
+    int i = 0;
+    while (i < p.ntasks && t[i] != record) ++i;
+    return i;
 }
 
 void move_cursor(int row) {
@@ -38,23 +54,6 @@ void move_cursor(int row) {
 void fill_window(int screen, int task) {
     fillrows(screen, d.wtop, task);
     d.crow = d.wtop;
-    revcursor(d.crow);
-}
-
-void redraw_rows(int screen, int first, int last) {
-    for (int r = first; r <= last; ++r) drawrow(screen, r);
-}
-
-// Builds the window upward from the bottom row, then closes up the rows that came out empty
-// at the top; the cursor goes to the lowest filled row.
-void build_up(int screen, int bottom) {
-    d.row[d.wbot] = static_cast<int16_t>(bottom);
-    for (int r = d.wbot - 1; r >= d.wtop; --r) d.row[r] = static_cast<int16_t>(prevtask(d.row[r + 1]));
-    int empty = 0;
-    while (d.wtop + empty < d.wbot && d.row[d.wtop + empty] == -1) ++empty;
-    for (int r = d.wtop; r <= d.wbot; ++r) d.row[r] = r + empty <= d.wbot ? d.row[r + empty] : int16_t{-1};
-    redraw_rows(screen, d.wtop, d.wbot);
-    d.crow = static_cast<uint8_t>(d.wbot - empty);
     revcursor(d.crow);
 }
 
@@ -84,6 +83,7 @@ void view_changed(int screen) {
     int first = cur == 0 ? 0 : nexttask(cur - 1);
     if (first == -1) first = prevtask(cur);
     fill_window(screen, first);
+    refillother(screen);
 }
 
 void copy_rows(int to, int from, int count) {
@@ -96,6 +96,23 @@ bool is_split() { return d.wtop != 0 || d.wbot != 16; }
 
 void fillrows(int screen, int first, int task) { fill(screen, first, d.wbot, task); }
 
+int maprows(int row, int task) {
+    d.row[row] = static_cast<int16_t>(task);
+    for (int r = row - 1; r >= d.wtop; --r) d.row[r] = static_cast<int16_t>(prevtask(d.row[r + 1]));
+    int empty = 0;
+    while (d.wtop + empty < row && d.row[d.wtop + empty] == -1) ++empty;
+    copy_rows(d.wtop, d.wtop + empty, row - empty - d.wtop + 1);
+    for (int r = row - empty + 1; r <= d.wbot; ++r)
+        d.row[r] = static_cast<int16_t>(nexttask(d.row[r - 1]));
+    return row - empty;
+}
+
+void placetask(int screen, int row, int task) {
+    d.crow = static_cast<uint8_t>(maprows(row, task));
+    redraw_rows(screen, d.wtop, d.wbot);
+    revcursor(d.crow);
+}
+
 void joinw() {
     const int height = d.wbot - d.wtop + 1;
     copy_rows(0, d.wtop, height);
@@ -103,6 +120,29 @@ void joinw() {
     d.crow = static_cast<uint8_t>(d.crow - d.wtop);
     d.wtop = 0;
     d.wbot = 16;
+}
+
+void keeprows(int top, int cursor) {
+    fill(d.wtop, d.wbot, top);
+    for (int r = d.wtop; r <= d.wbot; ++r)
+        if (d.row[r] == cursor) {
+            d.crow = static_cast<uint8_t>(r);
+            return;
+        }
+    d.crow = static_cast<uint8_t>(maprows(d.crow, cursor));
+}
+
+void leaveplan(int screen) {
+    d.flag1 = d.flag2 = -1;
+    if (is_split()) joinw();
+    // The table holds pointers, so the records stay where they are while fillers go in.
+    const task* top = t[d.row[d.wtop]];
+    const task* cursor = t[cursor_task()];
+    const int before = p.ntasks;
+    cleanup(screen);
+    // Fillers are new parents: the posted charges are summed through them.
+    if (p.ntasks != before) rollup();
+    keeprows(index_of(top), index_of(cursor));
 }
 
 void refillother(int screen) {
@@ -158,7 +198,7 @@ void arrowup(int screen) {
 
 void home(int screen) { fill_window(screen, 0); }
 
-void end(int screen) { build_up(screen, prevtask(p.ntasks)); }
+void end(int screen) { placetask(screen, d.wbot, prevtask(p.ntasks)); }
 
 void pageup(int screen) {
     int task = d.row[d.wtop];
@@ -169,7 +209,7 @@ void pageup(int screen) {
 void pagedown(int screen) {
     int task = d.row[d.wbot];
     for (int k = d.wtop; k <= d.wbot && task != -1; ++k) task = nexttask(task);
-    build_up(screen, task == -1 ? p.ntasks - 1 : task);
+    placetask(screen, d.wbot, task == -1 ? p.ntasks - 1 : task);
 }
 
 void nextsibling(int screen) {
@@ -208,6 +248,7 @@ void decreaseview(int screen) {
 void viewall(int screen) {
     d.view = 99;
     fill_window(screen, d.row[d.wtop]);
+    refillother(screen);
     put_view();
 }
 

@@ -23,17 +23,33 @@ void split(int screen);
 void clearw(int screen);
 void jump();
 
-// Rows first..d.wbot show task and the visible tasks after it.
 // The task on the cursor row, and whether the screen is split into two windows.
 int cursor_task();
 bool is_split();
 
+// Rows first..d.wbot show task and the visible tasks after it.
 void fillrows(int screen, int first, int task);
+// The row map of the active window built around task on `row`: the visible tasks before it
+// above, those after it below, so that the task shows whatever its level. When too few tasks
+// precede it, the window closes up from the top as End does. Returns the row the task ends on;
+// nothing is drawn.
+int maprows(int row, int task);
+// maprows, then the window redrawn with the cursor on the task.
+void placetask(int screen, int row, int task);
+// The row map of the active window once the table or the levels changed under it: filled again
+// from task top, the cursor on the row that shows task cursor, or, when that one no longer
+// shows, the window built around it on the cursor row. Nothing is drawn.
+void keeprows(int top, int cursor);
 // Undoes a split in the row map without drawing: the active window's rows move to the top,
 // the cursor keeps its task, and the rows below follow with the next visible tasks.
 void joinw();
-// After the table has changed under a split screen, refills the inactive window from its top
-// task (kept inside the table), so that it never names a task that was deleted or moved.
+// The way out of a planning screen: the range cleared, a split undone, the consistency check
+// run. The check may insert filler tasks, so the row map is then built again around the task
+// the cursor was on. Nothing is drawn.
+void leaveplan(int screen);
+// After the table or the view level has changed under a split screen, refills the inactive
+// window from its top task (kept inside the table), so that it never names a task that was
+// deleted or moved, nor leaves out one that came into view.
 void refillother(int screen);
 
 }  // namespace qv

@@ -19,11 +19,13 @@
 #include "wbs/navigation.h"
 #include "model/outline.h"
 #include "wbs/outline_view.h"
+#include "wbs/table.h"
 
 namespace qv {
 
 namespace {
 constexpr int NAMEWIDTH = 21;      // the file-name field
+constexpr int DIVIDER_ROW = 8;     // the line between the windows of a split
 constexpr int MAXLEVEL = 9;
 constexpr std::size_t VERSION_LEN = sizeof version - 1;
 constexpr std::size_t RECORD = sizeof(task);
@@ -42,9 +44,11 @@ int range_count() { return d.flag2 - d.flag1 + 1; }
 
 void clear_range() { d.flag1 = d.flag2 = -1; }
 
-// The marker cells of the active window, up to its first empty row.
+// The marker cells of every row that shows a task: those of the other window of a split too,
+// so that a Jump there finds the range as it is.
 void redraw_markers(int screen) {
-    for (int r = d.wtop; r <= d.wbot && d.row[r] != -1; ++r) {
+    for (int r = 0; r <= 16; ++r) {
+        if (d.row[r] == -1 || (is_split() && r == DIVIDER_ROW)) continue;
         rowtext text;
         gentask(screen, d.row[r], text);
         putstr(r + 6, MARK_COL, text.texts[MARK_TEXT]);
@@ -67,24 +71,6 @@ void make_new(task& k) {
     k.pct = 0;
 }
 
-// Puts the records into the slots after task c; the tasks after c, the spare record's
-// included, move up.
-void insert_after(int c, const std::vector<task*>& records) {
-    const int n = static_cast<int>(records.size());
-    for (int j = p.ntasks; j > c; --j) t[j + n] = t[j];
-    std::copy(records.begin(), records.end(), t + c + 1);
-    p.ntasks = static_cast<int16_t>(p.ntasks + n);
-}
-
-// Removes tasks first..last; the tasks after them, the spare record's included, move down.
-void remove_tasks(int first, int last) {
-    const int n = last - first + 1;
-    for (int i = first; i <= last; ++i) delete t[i];
-    for (int j = last + 1; j <= p.ntasks; ++j) t[j - n] = t[j];
-    for (int j = p.ntasks - n + 1; j <= p.ntasks; ++j) t[j] = nullptr;
-    p.ntasks = static_cast<int16_t>(p.ntasks - n);
-}
-
 bool has_charges(int first, int last) {
     for (int i = first; i <= last; ++i)
         if (t[i]->hbilled != 0 || t[i]->dcharged != 0) return true;
@@ -98,6 +84,22 @@ void shift_levels(int first, int last, int step) {
         if (level < 1 || level > MAXLEVEL) return;
     }
     for (int i = first; i <= last; ++i) t[i]->level = static_cast<uint8_t>(t[i]->level + step);
+}
+
+void open_shift_prompt() {
+    opendialog(0, s.pcolor, PROMPT);
+    outprompt("Use arrow keys to shift, ESC to quit.");
+}
+
+// A shift changes the WBS numbers after the range and which tasks the view level shows, so the
+// window is filled again, the cursor kept on its task. The prompt window comes down meanwhile,
+// so that what it restores at the end is the outline as it is now.
+void show_shifted() {
+    closedialog(PROMPT);
+    keeprows(d.row[d.wtop], cursor_task());
+    for (int r = d.wtop; r <= d.wbot; ++r) drawrow(WBS_SCREEN, r);
+    revcursor(d.crow);
+    open_shift_prompt();
 }
 
 bool confirm_delete(int n) {
@@ -145,8 +147,10 @@ bool choose_import_file(std::string& file) {
 // trailing part of a record is not one.
 std::vector<task*> read_records(const std::string& bytes) {
     std::vector<task*> records;
+    const int charges = charges_left();
     for (std::size_t at = VERSION_LEN;; at += RECORD) {
-        if (p.ntasks + static_cast<int>(records.size()) >= task_capacity()) {
+        const int n = static_cast<int>(records.size());
+        if (p.ntasks + n >= task_capacity() || n >= charges) {
             error("Too many tasks.");
             break;
         }
@@ -222,7 +226,7 @@ void move() {
 void copy() {
     const bool marked = range_marked();
     // Without a range the count is 1, so a full table says so before anything else.
-    if (p.ntasks + range_count() >= task_capacity()) {
+    if (p.ntasks + range_count() >= task_capacity() || range_count() > charges_left()) {
         error("Too many tasks.");
         return;
     }
@@ -247,7 +251,7 @@ void copy() {
         copies.push_back(k);
     }
     for (task* k : copies) make_new(*k);
-    insert_after(c, copies);
+    inserttasks(c, copies);
     renumber(c);
     d.flag1 = static_cast<int16_t>(c + 1);
     d.flag2 = static_cast<int16_t>(c + copies.size());
@@ -267,7 +271,7 @@ void delete_() {
     }
     if (!confirm_delete(n)) return;
     const int top = d.row[d.wtop];
-    remove_tasks(first, last);
+    removetasks(first, last);
     renumber(first - 1);
     clear_range();
     refill(top < first ? top : top > last ? top - n : first - 1);
@@ -280,15 +284,12 @@ void shift() {
         return;
     }
     const int first = d.flag1, last = d.flag2;
-    opendialog(0, s.pcolor, PROMPT);
-    outprompt("Use arrow keys to shift, ESC to quit.");
+    open_shift_prompt();
     for (int key = getkey(); key != K_ESC && key != K_F10; key = getkey()) {
         if (key == K_RIGHT) shift_levels(first, last, 1);
         if (key == K_LEFT) shift_levels(first, last, -1);
         renumber(first - 1);
-        for (int r = d.wtop; r <= d.wbot; ++r)
-            if (first <= d.row[r] && d.row[r] <= last) drawrow(WBS_SCREEN, r);
-        revcursor(d.crow);
+        show_shifted();
     }
     closedialog(PROMPT);
     rollup();
@@ -329,7 +330,7 @@ void import_() {
     }
     const int c = cursor_task();
     const std::vector<task*> records = read_records(bytes);
-    insert_after(c, records);
+    inserttasks(c, records);
     // The records come from elsewhere: their levels and indices are brought into this table.
     for (int i = c + 1; i <= c + static_cast<int>(records.size()); ++i) repair_task(i);
     clear_range();

@@ -9,7 +9,6 @@
 #include "model/globals.h"
 #include "model/project.h"
 #include "menu/tree.h"
-#include "model/cleanup.h"
 #include "model/cost_model.h"
 #include "screen/keys.h"
 #include "model/colours.h"
@@ -18,6 +17,7 @@
 #include "model/outline.h"
 #include "wbs/outline_view.h"
 #include "wbs/range.h"
+#include "wbs/table.h"
 
 namespace qv {
 
@@ -67,12 +67,6 @@ bool newproject() {
     return false;
 }
 
-void leave() {
-    d.flag1 = d.flag2 = -1;
-    if (is_split()) joinw();
-    cleanup(WBS_SCREEN);
-}
-
 struct command {
     int code;
     void (*run)();
@@ -112,18 +106,6 @@ constexpr command commands[] = {
     {K_CTRL_PGDN, [] { nextsibling(WBS_SCREEN); }, false},
 };
 
-void dispatch(int code) {
-    for (const command& c : commands) {
-        if (c.code != code) continue;
-        c.run();
-        if (c.marks_changed) {
-            p.changed = 1;
-            refillother(WBS_SCREEN);
-        }
-        return;
-    }
-}
-
 // ---- Insertion -----------------------------------------------------------------------------
 
 // After "Out of memory." the table may lack its spare record; it is allocated again here.
@@ -141,11 +123,10 @@ void prepare_spare(char type, int level) {
     k.level = static_cast<uint8_t>(level);
 }
 
-// The task the new one follows is brought up to row 6, above the form.
-void lift_cursor_row() {
+// The task the new one follows is brought up to row 6, above the form, whatever its level.
+void lift_cursor_row(int b) {
     d.flag1 = d.flag2 = -1;
-    fillrows(WBS_SCREEN, 0, d.row[d.crow - FORM_TOP]);
-    d.crow = FORM_TOP;
+    placetask(WBS_SCREEN, FORM_TOP, b);
 }
 
 // The rows from the window's top to the cursor move up one line and the cursor row is left
@@ -174,21 +155,26 @@ void inherit_category(int b, int level) {
 }
 
 // The spare record becomes task b + 1 and a fresh spare is allocated behind the last task.
-// The window follows the line scrolled away when the gap opened, so the new task stands on the
-// cursor row. Returns false when the fresh spare could not be allocated.
+// The window is built around the new task on the cursor row, as the gap showed it. Returns
+// false when the fresh spare could not be allocated.
 bool insert_after(int b) {
     task* k = t[p.ntasks];
     k->chrg = p.nextchrg++;
     nextwbs(k->wbs, k->level, t[b]->wbs);
-    for (int j = p.ntasks; j > b + 1; --j) t[j] = t[j - 1];
-    t[b + 1] = k;
-    ++p.ntasks;
+    t[p.ntasks] = nullptr;
+    inserttasks(b, {k});
     t[p.ntasks] = newtask();
     renumber(b);
-    fillrows(WBS_SCREEN, d.wtop, nexttask(d.row[d.wtop]));
-    revcursor(d.crow);
+    placetask(WBS_SCREEN, d.crow, b + 1);
     if (t[p.ntasks]) return true;
     error("Out of memory.");
+    return false;
+}
+
+// Room for one more task: in the table, and a charge number of its own.
+bool room_for_one() {
+    if (p.ntasks < task_capacity() && charges_left() > 0) return true;
+    error("Too many tasks.");
     return false;
 }
 
@@ -204,30 +190,42 @@ void drop_range() {
     }
 }
 
-void remove_task(int a) {
-    delete t[a];
-    for (int j = a; j < p.ntasks; ++j) t[j] = t[j + 1];
-    t[p.ntasks] = nullptr;
-    --p.ntasks;
-}
-
 }  // namespace
 
-void planwbs() {
+bool enterwbs() {
     setmaxtasks();
     frame();
     if (p.ntasks > 0)
         drawrows();
-    else if (!newproject())
-        return;
+    else if (newproject())
+        statusline();  // the new project's view level
+    else
+        return false;
     revcursor(d.crow);
+    return true;
+}
+
+void wbscommand(int code) {
+    for (const command& c : commands) {
+        if (c.code != code) continue;
+        c.run();
+        if (c.marks_changed) {
+            p.changed = 1;
+            refillother(WBS_SCREEN);
+        }
+        return;
+    }
+}
+
+void planwbs() {
+    if (!enterwbs()) return;
     for (int reset = 1;; reset = 0) {
         const int code = planwbsmenu(reset);
         curoff();
         if (code == QUIT_CODE) break;
-        dispatch(code);
+        wbscommand(code);
     }
-    leave();
+    leaveplan(WBS_SCREEN);
 }
 
 void addsp() {
@@ -241,14 +239,10 @@ void addli() {
 }
 
 void addtask(char type) {
-    if (p.ntasks >= task_capacity()) {
-        error("Too many tasks.");
-        return;
-    }
-    if (!spare_ready()) return;
+    if (!room_for_one() || !spare_ready()) return;
     int b = cursor_task();
     prepare_spare(type, 0);
-    if (d.crow > FORM_TOP && d.wtop == 0) lift_cursor_row();
+    if (d.crow > FORM_TOP && d.wtop == 0) lift_cursor_row(b);
     open_gap();
     int level = 1;
     const int key = getlevel(level, b);
@@ -257,7 +251,6 @@ void addtask(char type) {
         return;
     }
     t[p.ntasks]->level = static_cast<uint8_t>(level);
-    if (d.view < level) d.view = static_cast<uint8_t>(level);
     for (;;) {
         inherit_category(b, level);
         background(TASK_FORM, p.ntasks);
@@ -266,13 +259,16 @@ void addtask(char type) {
             close_gap();
             return;
         }
+        // The view level rises to show the new task once there is one: an abandoned addition
+        // leaves the outline as it was shown.
+        if (d.view < level) {
+            d.view = static_cast<uint8_t>(level);
+            statusline();
+        }
         if (!insert_after(b)) return;
         ++b;
         // Entry goes on below the new task at the same level, as long as the table has room.
-        if (p.ntasks >= task_capacity()) {
-            error("Too many tasks.");
-            return;
-        }
+        if (!room_for_one()) return;
         prepare_spare(type, level);
         open_gap();
     }
@@ -289,7 +285,7 @@ void deletetask() {
         return;
     }
     if (d.flag1 <= a && a <= d.flag2) drop_range();
-    remove_task(a);
+    removetasks(a, a);
     renumber(a - 1);
     fillrows(WBS_SCREEN, d.crow, nexttask(a - 1));
     if (d.row[d.crow] == -1) {

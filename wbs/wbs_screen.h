@@ -3,8 +3,15 @@
 
 namespace qv {
 
-// The screen itself, command 1001 of the main menu.
+// The screen itself, command 1001 of the main menu: enterwbs, then wbscommand for each code
+// of the screen's menu until Quit, then leaveplan.
 void planwbs();
+// Draws the screen from the saved row map, or creates a new project first; false when no
+// project came into being.
+bool enterwbs();
+// Runs one command code or key of the screen as its dispatch table says, marking the project
+// changed where the table does.
+void wbscommand(int code);
 
 // Add standard-product (S) or labor-intensive (L) tasks below the cursor, then roll up the
 // posted charges.

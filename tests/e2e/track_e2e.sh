@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Tracking a saved project: a timesheet entry of employee 3 (42.50 an hour) on ALPHA's task 1,
-# accepted with F10, then Post: the task, its two children and the project carry the hours and
-# dollars in ALPHA.ttt, and the store holds no pending entry. Then, as an unprivileged user with
-# the store write-protected, posting refuses and no file changes.
+# accepted with F10; the employee timesheet report on the screen lists it with its totals; then
+# Post: the task, its two children and the project carry the hours and dollars in ALPHA.ttt, and
+# the store holds no pending entry. Then, as an unprivileged user with the store
+# write-protected, posting refuses and no file changes.
 source "$QV_E2E_LIB"
 
 # Types a task's name into the open task form and accepts it; a category is given where the
@@ -87,6 +88,29 @@ qv_keys F10
 qv_wait_gone 'Enter Timesheet'
 [ "$(od -An -t d2 -N 2 "$QV_WORK/xxxx0002" | tr -d ' ')" = 3 ] || qv_fail "entry 0 not written"
 cp "$QV_WORK/xxxx0002" "$QV_WORK/pending.0002"
+
+# Report, Timesheets, Employee on the screen: a key before the page, then the entry under the
+# column heading and the totals of employee 3.
+qv_keys R
+qv_wait '^Timesheets  Costs-\(expenses\)'
+qv_keys T
+qv_wait '^Employee  Project'
+qv_keys E
+qv_wait 'Any Key to Continue\. \*'
+qv_keys Enter
+qv_wait 'Total Worked: '
+qv_expect_at 5 5 'Emp  Name'
+qv_expect_at 6 5 '3    Engineer'
+qv_expect_at 6 35 'ALPHA     1       12.5    10.0'
+qv_expect_at 7 20 'Total Worked: 12.5'
+qv_expect_at 7 45 'Total Billed: 10.0'
+qv_expect 'Any Key to Continue\. \*'
+qv_keys Enter
+qv_wait_gone 'Total Worked: '
+qv_keys q
+qv_wait '^Timesheets  Costs-\(expenses\)'
+qv_keys q
+qv_wait '^Timesheets  Expenses'
 
 qv_keys P
 qv_wait 'Posting complete\.'

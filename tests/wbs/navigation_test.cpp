@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "model/globals.h"
+#include "model/invariants.h"
+#include "model/project.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 #include "support/builders.h"
 #include "support/fixture.h"
 #include "wbs/navigation.h"
 #include "model/outline.h"
+#include "wbs/outline_check.h"
 #include "wbs/outline_view.h"
 
 namespace qv {
@@ -400,6 +403,21 @@ TEST_F(Navigation, JoiningKeepsTheCursorOnItsTask) {
     EXPECT_EQ(d.wbot, 16);
     EXPECT_EQ(d.row[d.crow], 21);
     EXPECT_EQ(rows(), tasks(14, 21));
+}
+
+// The other window of a split follows a change of the view level too, so that a Jump there
+// never lands on rows that leave out tasks now shown, or show tasks now hidden.
+TEST_F(Navigation, AViewChangeUnderASplitReachesTheOtherWindow) {
+    const std::vector<test::taskdef> list = {{1}, {2}, {2}, {1}, {2}, {1}};
+    for (void (*change)(int) : {increaseview, decreaseview, viewall}) {
+        open(list, change == increaseview ? 1 : 2);
+        setmaxtasks();
+        split(WBS_SCREEN);
+        change(WBS_SCREEN);
+        jump();
+        EXPECT_EQ(check_invariants(), "");
+        EXPECT_EQ(test::stale_rows(WBS_SCREEN), "");
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "host/host.h"
 #include "model/globals.h"
+#include "model/invariants.h"
 #include "model/project.h"
 #include "screen/keys.h"
 #include "screen/video.h"
@@ -16,6 +17,7 @@
 #include "support/fixture.h"
 #include "wbs/navigation.h"
 #include "model/outline.h"
+#include "wbs/outline_check.h"
 #include "wbs/outline_view.h"
 #include "wbs/range.h"
 
@@ -438,6 +440,92 @@ TEST_F(Range, ShiftRenumbersAndRedrawsTheRangeUnderThePromptWindow) {
     EXPECT_EQ(+t[2]->level, 3);
     EXPECT_EQ(text_of(t[2]->wbs), "0.") << "too deep to take a pair of its own";
     EXPECT_EQ(test::row_bytes(8, 8, 10), "   Build  ");
+}
+
+// A shift renumbers every task after the range and changes which tasks the view level shows;
+// the rows under the prompt window must come back as they are now, not as they were.
+TEST_F(Range, AfterAShiftEveryRowShowsItsCurrentText) {
+    struct Case {
+        const char* what;
+        std::vector<test::taskdef> tasks;
+        int view;
+        int top;           // the task on the window's top row
+        int first, last;   // the range
+        int cursor;
+        std::vector<int> keys;
+    } cases[] = {
+        {"the rows below the range renumbered", {{1}, {1}, {1}, {1}, {1}}, 99, 0, 2, 2, 2, {K_RIGHT, K_ESC}},
+        {"a range row under the prompt window", {{1}, {1}, {1}, {1}}, 99, 2, 3, 3, 3, {K_RIGHT, K_ESC}},
+        {"shifted out of the view level", {{1}, {1}, {1}, {1}}, 1, 0, 2, 3, 2, {K_RIGHT, K_F10}},
+        {"shifted into the view level", {{1}, {2}, {2}, {1}}, 1, 0, 2, 3, 4, {K_LEFT, K_ESC}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.tasks);
+        d.view = static_cast<uint8_t>(c.view);
+        fillrows(WBS_SCREEN, 0, c.top);
+        mark(c.first, c.last);
+        for (int r = 0; r <= 16; ++r) drawrow(WBS_SCREEN, r);
+        normcursor(d.crow);
+        for (int r = 0; r <= 16; ++r)
+            if (d.row[r] == c.cursor) d.crow = static_cast<uint8_t>(r);
+        revcursor(d.crow);
+        const task* cursor = t[c.cursor];
+        for (int key : c.keys) keys({key});
+        shift();
+        EXPECT_EQ(t[d.row[d.crow]], cursor) << "the cursor stays on its task";
+        EXPECT_EQ(test::stale_rows(WBS_SCREEN), "");
+        EXPECT_EQ(check_invariants(), "");
+    }
+}
+
+TEST_F(Range, FlagMarksShowInBothWindowsOfASplit) {
+    open_flat(10);
+    cursor_on(3);
+    split(WBS_SCREEN);  // the upper window active, the lower one a copy of it
+    flag();
+    jump();
+    EXPECT_EQ(cell_char(9 + 3 + 6, 6), 176) << "the window jumped to shows the range";
+    EXPECT_EQ(test::stale_rows(WBS_SCREEN), "");
+    unflag();
+    jump();
+    EXPECT_EQ(cell_char(3 + 6, 6), 'L');
+    EXPECT_EQ(test::stale_rows(WBS_SCREEN), "");
+}
+
+// Charge numbers are 16-bit and never given twice; 65535 would read as an empty link slot.
+TEST_F(Range, CopyAndImportNeedAChargeNumberForEachNewTask) {
+    open_flat(3);
+    extract_to("three", 1, 3);
+    struct Case {
+        const char* what;
+        int16_t nextchrg;
+        bool copying;
+        int ntasks;  // afterwards
+    } cases[] = {
+        {"a copy of three with three numbers left", -4, true, 7},
+        {"a copy of three with two left", -3, true, 4},
+        {"an import of three with two left", -3, false, 6},
+        {"an import with none left", -1, false, 4},
+    };
+    for (const Case& c : cases) {
+        term.script.clear();
+        open_flat(3);
+        p.nextchrg = c.nextchrg;
+        if (c.copying) {
+            mark(1, 3);
+            cursor_on(3);
+            keys({K_ENTER});
+            copy();
+        } else {
+            import_from("three", 3, {K_ENTER});
+        }
+        EXPECT_EQ(+p.ntasks, c.ntasks) << c.what;
+        if (c.ntasks < 7) {
+            EXPECT_EQ(message(), "Too many tasks.") << c.what;
+        }
+        EXPECT_EQ(check_invariants(), "") << c.what;
+    }
 }
 
 // ---- task files ----

@@ -10,13 +10,16 @@
 #include "host/host.h"
 #include "model/colours.h"
 #include "model/globals.h"
+#include "model/invariants.h"
 #include "model/project.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 #include "support/builders.h"
 #include "support/fixture.h"
 #include "wbs/navigation.h"
+#include "wbs/outline_check.h"
 #include "wbs/outline_view.h"
+#include "wbs/range.h"
 #include "wbs/wbs_screen.h"
 
 namespace qv {
@@ -351,8 +354,8 @@ TEST_F(WbsScreen, QuitClearsTheRangeJoinsTheWindowsAndChecksTheOutline) {
     EXPECT_EQ(d.flag2, -1);
     EXPECT_EQ(+d.wtop, 0);
     EXPECT_EQ(+d.wbot, 16);
-    EXPECT_EQ(+d.row[0], 2);
     ASSERT_EQ(p.ntasks, 5);
+    EXPECT_EQ(name(d.row[0]), "C") << "the active window's top task on row 0";
     EXPECT_EQ(name(2), "@@@@@@@@@@@@@@@@@@@@") << "the consistency check filled the level gap";
 }
 
@@ -368,6 +371,258 @@ TEST_F(WbsScreen, DeletionsUnderASplitScreenKeepTheOtherWindowInsideTheTable) {
     EXPECT_EQ(p.ntasks, 7);
     for (int r = 0; r <= 16; ++r) EXPECT_LT(d.row[r], p.ntasks) << "row " << r;
     EXPECT_EQ(names(), (std::vector<std::string>{"Task 1", "Task 2", "Task 3", "Task 4", "Task 5", "Task 6"}));
+}
+
+// Page Down may show the last task of the table below the view level; the commands after it
+// must still find a task on the cursor row.
+TEST_F(WbsScreen, ATaskShownBelowTheViewLevelStaysUnderTheCursor) {
+    std::vector<test::taskdef> list(8, {1});
+    list.push_back({2, 'L', "Deep"});
+    test::open_project(list);
+    std::vector<step> steps = {'v'};
+    steps.insert(steps.end(), 10, step('d'));  // 99, 10, 9, ..., 1
+    steps.insert(steps.end(), {'q', K_HOME, K_PGDN, K_INS, K_ESC, K_DEL, 'q'});
+    script(steps);
+    planwbs();
+    EXPECT_EQ(+d.view, 1);
+    EXPECT_EQ(p.ntasks, 9);
+    EXPECT_EQ(name(8), "Task 8") << "Del took the level-2 task";
+    EXPECT_EQ(check_invariants(), "");
+}
+
+TEST_F(WbsScreen, AddingAfterATaskBelowTheViewLevel) {
+    struct Case {
+        const char* what;
+        std::vector<step> keys;
+        int cursor_task;
+        int view;
+    } cases[] = {
+        {"waiting in the level choice", {}, 9, 1},
+        {"Esc at the level choice", {K_ESC}, 9, 1},
+        {"a task added on the level-2 task's level", {K_ENTER, "New", K_F10, "misc", K_F10, K_ESC}, 10, 2},
+        {"a level-1 task added", {K_LEFT, K_ENTER, "New", K_F10, "other", K_F10, K_ESC}, 10, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<test::taskdef> list(8, {1});
+        list.push_back({2, 'L', "Deep"});
+        open(list);
+        d.view = 1;
+        home(WBS_SCREEN);
+        pagedown(WBS_SCREEN);
+        ASSERT_EQ(+d.row[d.crow], 9) << "Page Down shows the level-2 task on the cursor row";
+        script(c.keys);
+        try {
+            addli();
+        } catch (const test::script_exhausted&) {
+            EXPECT_TRUE(c.keys.empty()) << c.what;
+            EXPECT_EQ(+d.crow, 6) << "lifted above the form";
+        }
+        EXPECT_EQ(+d.row[d.crow], c.cursor_task) << c.what;
+        EXPECT_EQ(+d.view, c.view) << c.what;
+        if (c.keys.empty()) continue;
+        EXPECT_EQ(check_invariants(), "") << c.what;
+        EXPECT_EQ(test::stale_rows(WBS_SCREEN), "") << c.what;
+    }
+}
+
+TEST_F(WbsScreen, AfterTheCheckInsertsFillersTheRowsFollowTheTable) {
+    test::open_project({{1, 'L', "A"}, {1, 'L', "B"}});
+    set_text(t[0]->name, "R");
+    // Flag B, shift it right twice, leave: the check fills the level gap before B.
+    script({K_DOWN, K_DOWN, 'r', 'f', 's', K_RIGHT, K_RIGHT, K_ESC, 'q', 'q'});
+    planwbs();
+    ASSERT_EQ(p.ntasks, 4);
+    auto shown = [] {
+        std::vector<std::string> v;
+        for (int r = 0; r <= 16 && d.row[r] != -1; ++r) v.push_back(name(d.row[r]));
+        return v;
+    };
+    const std::vector<std::string> all = {"R", "A", "@@@@@@@@@@@@@@@@@@@@", "B"};
+    EXPECT_EQ(shown(), all);
+    EXPECT_EQ(name(d.row[d.crow]), "B") << "the cursor stays on its task";
+    EXPECT_EQ(check_invariants(), "");
+
+    script({K_DOWN, 'q'});  // the screen again: B is the last task, Down stays on it
+    planwbs();
+    EXPECT_EQ(shown(), all);
+    EXPECT_EQ(name(d.row[d.crow]), "B");
+    EXPECT_EQ(row_bytes(9, 11, 1), "B") << "drawn on its row";
+}
+
+// The range names tasks by number; the numbers move with the tasks when a task is added or
+// deleted before (or inside) the range and the range is not cleared.
+TEST_F(WbsScreen, AFlaggedRangeKeepsItsTasksWhenTasksComeAndGoBeforeIt) {
+    struct Case {
+        const char* what;
+        int first, last;  // the flagged range
+        int cursor;       // the row of the task deleted or added after
+        std::vector<step> add;  // empty: the cursor task is deleted
+        const char* flagged_first;
+        const char* flagged_last;
+    } cases[] = {
+        {"a task deleted before", 3, 4, 1, {}, "Task 3", "Task 4"},
+        {"a task deleted after", 2, 3, 5, {}, "Task 2", "Task 3"},
+        {"a task added before", 3, 4, 1, {K_ENTER, "New", K_F10, "other", K_F10, K_ESC}, "Task 3", "Task 4"},
+        {"a task added inside", 2, 4, 3, {K_ENTER, "New", K_F10, "other", K_F10, K_ESC}, "Task 2", "Task 4"},
+    };
+    for (const Case& c : cases) {
+        open(std::vector<test::taskdef>(6, {1}), c.cursor);
+        d.flag1 = static_cast<int16_t>(c.first);
+        d.flag2 = static_cast<int16_t>(c.last);
+        for (int r = 0; r <= 16; ++r) drawrow(WBS_SCREEN, r);
+        revcursor(d.crow);
+        script(c.add);
+        if (c.add.empty())
+            deletetask();
+        else
+            addli();
+        ASSERT_NE(d.flag1, -1) << c.what;
+        EXPECT_EQ(name(d.flag1), c.flagged_first) << c.what;
+        EXPECT_EQ(name(d.flag2), c.flagged_last) << c.what;
+        EXPECT_EQ(test::stale_rows(WBS_SCREEN), "") << c.what << ": the marks show on the same tasks";
+        EXPECT_EQ(check_invariants(), "") << c.what;
+    }
+
+    // Range Delete then takes the tasks the user flagged.
+    open(std::vector<test::taskdef>(6, {1}), 1);
+    d.flag1 = 3;
+    d.flag2 = 4;
+    deletetask();
+    script({'y', K_ENTER});
+    delete_();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Task 2", "Task 5", "Task 6"}));
+}
+
+// A new task becomes a real one only once it has a name: a form accepted with the name left
+// untouched, emptied or blank abandons the addition, as Esc does.
+TEST_F(WbsScreen, AFormAcceptedWithoutANameAbandonsTheAddition) {
+    struct Case {
+        const char* what;
+        int row;
+        std::vector<step> script;
+        void (*add)() = addli;
+    } cases[] = {
+        {"F10 at once", 1, {K_ENTER, K_F10}},
+        {"F10 held", 1, {K_ENTER, K_F10, K_F10, K_F10, K_F10}},
+        {"the name typed and erased", 1, {K_ENTER, "Pump", K_BS, K_BS, K_BS, K_BS, K_F10}},
+        {"a name of blanks", 1, {K_ENTER, "   ", K_F10}},
+        {"F10 at once under the project, whose category must be asked", 0, {K_F10}},
+        {"a standard product", 1, {K_ENTER, K_F10}, addsp},
+    };
+    for (const Case& c : cases) {
+        open({{1, 'L', "Box"}}, c.row);
+        set_text(t[1]->cat, "hardware");
+        const int nextchrg = p.nextchrg;
+        script(c.script);
+        EXPECT_NO_THROW(c.add()) << c.what;
+        EXPECT_EQ(p.ntasks, 2) << c.what;
+        EXPECT_EQ(p.nextchrg, nextchrg) << c.what;
+        EXPECT_EQ(check_invariants(), "") << c.what;
+    }
+}
+
+TEST_F(WbsScreen, ANewProjectLeftWithoutANameIsAbandoned) {
+    const std::vector<step> scripts[] = {{K_F10}, {"Apollo", K_BS, K_BS, K_BS, K_BS, K_BS, K_BS, K_F10}};
+    for (const auto& keys : scripts) {
+        script(keys);
+        planwbs();
+        EXPECT_EQ(p.ntasks, 0);
+        EXPECT_EQ(p.changed, 0);
+        EXPECT_EQ(t[0], nullptr);
+        EXPECT_TRUE(term.script.empty()) << "the WBS screen was left at once";
+    }
+}
+
+TEST_F(WbsScreen, AnAdditionAbandonedInTheFormLeavesTheViewLevel) {
+    open({{1, 'L', "A"}, {2, 'L', "B"}, {3, 'L', "C"}, {1, 'L', "D"}});
+    d.view = 2;
+    fillrows(WBS_SCREEN, 0, 0);
+    d.crow = 2;  // on B
+    revcursor(d.crow);
+    script({K_RIGHT, K_ENTER, "New", K_ESC});  // level 3, deeper than the view, then dropped
+    addli();
+    EXPECT_EQ(+d.view, 2);
+    EXPECT_EQ(check_invariants(), "");
+
+    script({K_RIGHT, K_ENTER, "New", K_F10, "misc", K_F10, K_ESC});
+    addli();
+    EXPECT_EQ(+d.view, 3) << "raised with the task that needs it";
+    EXPECT_EQ(term.text(24, 71, 8), "View: 3 ");
+    EXPECT_EQ(check_invariants(), "");
+    EXPECT_EQ(test::stale_rows(WBS_SCREEN), "");
+}
+
+TEST_F(WbsScreen, ANewProjectShowsItsOwnViewLevel) {
+    d.view = 3;  // left by the project before it
+    script({"Apollo", K_F10, 'q'});
+    planwbs();
+    EXPECT_EQ(term.text(24, 71, 8), "View: 99");
+}
+
+// A level shift can leave charged tasks in a level gap, out of the roll-up's reach; the fillers
+// the check puts in the gap carry their sums up to the project.
+TEST_F(WbsScreen, ChargesUnderFillersAreRolledUp) {
+    test::open_project({{1, 'L', "A"}, {2, 'L', "C"}, {1, 'L', "B"}});
+    t[2]->dcharged = 100;
+    t[2]->hbilled = 40;
+    script({K_DOWN, K_DOWN, 'r', 'f', 's', K_RIGHT, K_ESC, 'q', 'q'});
+    planwbs();
+    ASSERT_EQ(name(2), "@@@@@@@@@@@@@@@@@@@@");
+    EXPECT_EQ(+t[2]->dcharged, 100);
+    EXPECT_EQ(+t[1]->dcharged, 100);
+    EXPECT_EQ(+t[0]->dcharged, 100);
+    EXPECT_EQ(+t[0]->hbilled, 40);
+    EXPECT_EQ(check_invariants(), "");
+}
+
+TEST_F(WbsScreen, AdditionsStopWhenChargeNumbersRunOut) {
+    struct Case {
+        int16_t nextchrg;
+        int added;
+    } cases[] = {{-3, 2}, {-2, 1}, {-1, 0}};  // 65533, 65534, 65535
+    for (const Case& c : cases) {
+        open({{1, 'L', "A"}}, 1);
+        set_text(t[1]->cat, "other");
+        p.nextchrg = c.nextchrg;
+        script({K_RIGHT, K_ENTER, "B", K_F10, "C", K_F10, "D", K_F10, K_ENTER, K_ESC});  // under A
+        addli();
+        EXPECT_EQ(p.ntasks, 2 + c.added) << c.nextchrg;
+        EXPECT_EQ(term.text(1, 1, 15), "Too many tasks.") << c.nextchrg;
+        EXPECT_EQ(check_invariants(), "") << c.nextchrg;
+    }
+}
+
+// A link keeps the charge number of its predecessor and, as a hint, its place in the table; the
+// hint moves with the predecessor when tasks come and go before it.
+TEST_F(WbsScreen, LinkHintsMoveWithTheirTasks) {
+    struct Case {
+        const char* what;
+        int cursor;  // the row of the task deleted, or added after
+        bool adding;
+        int hint;    // Task 5's link to Task 3 afterwards
+    } cases[] = {
+        {"a task deleted before the predecessor", 1, false, 2},
+        {"the predecessor deleted", 3, false, -1},
+        {"a task deleted after it", 4, false, 3},
+        {"a task added before it", 1, true, 4},
+    };
+    for (const Case& c : cases) {
+        open(std::vector<test::taskdef>(5, {1}), c.cursor);
+        t[5]->dep[0] = {t[3]->chrg, 3, 9, 100};
+        if (c.adding) {
+            script({K_ENTER, "New", K_F10, "other", K_F10, K_ESC});
+            addli();
+        } else {
+            deletetask();
+        }
+        const task& linked = *t[p.ntasks - 1];
+        ASSERT_EQ(text_of(linked.name), "Task 5") << c.what;
+        EXPECT_EQ(+linked.dep[0].pred, c.hint) << c.what;
+        if (c.hint >= 0) {
+            EXPECT_EQ(name(c.hint), "Task 3") << c.what;
+        }
+        EXPECT_EQ(check_invariants(), "") << c.what;
+    }
 }
 
 }  // namespace

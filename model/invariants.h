@@ -1,0 +1,15 @@
+// What must hold of the program's state after any command and after any load.
+#pragma once
+
+#include <string>
+
+namespace qv {
+
+// An empty string when every invariant holds, otherwise a description of the first one broken:
+// counts and indices within their tables; levels 0-9; link hints -1 or a task, never the spare
+// record; the row map showing the visible tasks in table order with the cursor row on a task;
+// charge numbers unique and below the next charge number; WBS numbers following the levels;
+// the spare record present; the posted charges rolled up the outline.
+std::string check_invariants();
+
+}  // namespace qv

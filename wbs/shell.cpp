@@ -1,0 +1,102 @@
+// The planning-screen shell: the frame from the column set, the rows from the saved row map,
+// the menu loop with its dispatch, the outline's cursor keys and the way out.
+#include "wbs/shell.h"
+
+#include <cstdio>
+
+#include "model/cleanup.h"
+#include "model/colours.h"
+#include "model/globals.h"
+#include "screen/keys.h"
+#include "screen/video.h"
+#include "wbs/navigation.h"
+#include "wbs/outline_view.h"
+
+namespace qv {
+
+namespace {
+
+// The keys every planning screen moves through the outline by.
+constexpr plancommand moves[] = {
+    {K_UP, arrowup, false},
+    {K_DOWN, arrowdown, false},
+    {K_PGUP, pageup, false},
+    {K_PGDN, pagedown, false},
+    {K_HOME, home, false},
+    {K_END, end, false},
+    {K_CTRL_PGUP, prevsibling, false},
+    {K_CTRL_PGDN, nextsibling, false},
+};
+
+void drawframe(const planning& screen) {
+    clear();
+    movecur(3, 0);
+    fillrow(205, s.scolor, COLS);
+    const colset& c = colsets[screen.screen];
+    planscreen(c.ncols, c.headings, c.widths);
+    if (screen.status) screen.status();
+    putview();
+}
+
+void drawrows(int screen) {
+    for (int r = 0; r <= 16 && d.row[r] != -1; ++r) drawrow(screen, r);
+}
+
+const plancommand* find(std::span<const plancommand> table, int code) {
+    for (const plancommand& c : table)
+        if (c.code == code) return &c;
+    return nullptr;
+}
+
+void dispatch(const planning& screen, int code) {
+    const plancommand* c = find(screen.commands, code);
+    if (!c) c = find(moves, code);
+    if (!c) return;
+    c->run(screen.screen);
+    if (c->marks_changed) {
+        p.changed = 1;
+        // The table may have changed under the window that is not active.
+        refillother(screen.screen);
+    }
+}
+
+void leave(const planning& screen) {
+
+    if (is_split()) joinw();
+    cleanup(screen.screen);
+}
+
+}  // namespace
+
+void putview() {
+    char text[16];
+    std::snprintf(text, sizeof text, "View: %-2.0f", static_cast<double>(d.view));
+    putstr(24, 71, text);
+}
+
+bool openscreen(const planning& screen) {
+    if (p.ntasks == 0 && !screen.create) {
+        error("Invalid WBS.");
+        return false;
+    }
+    drawframe(screen);
+    if (p.ntasks > 0)
+        drawrows(screen.screen);
+    else if (!screen.create())
+        return false;
+    revcursor(d.crow);
+    return true;
+}
+
+void runscreen(const planning& screen) {
+    if (!openscreen(screen)) return;
+    for (int reset = 1;; reset = 0) {
+        const int code = screen.menu(reset);
+        curoff();
+        if (code == screen.quit) break;
+        dispatch(screen, code);
+    }
+    leave(screen);
+}
+
+}  // namespace qv
