@@ -256,6 +256,21 @@ TEST_F(WbsReports, DollarsTaskLines) {
         << "a standard product";
 }
 
+// The largest amounts run past the line's end at column 67: cut there, the line still 79
+// characters.
+TEST_F(WbsReports, DollarsFigureTooWideIsCutAtTheLineEnd) {
+    test::open_project({{1, 'L', "Racks"}});
+    costs(1, 0, 0, 0, 2147483647);
+    t[1]->dcharged = 2147483647;
+    t[1]->pct = 1;
+    save("wide");
+    auto pages = report(resources_dollars_report_start, "wide");
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[0][10].substr(55), "0           2,147,483,64");
+    // 2147483647 / 0.01 - 2147483647, grouped: 212,600,881,053.
+    EXPECT_EQ(pages[0][12].substr(55), "Prd to cmp: 212,600,881,");
+}
+
 // A page ends after the group that leaves counter + 5 above 50: ten tasks under the company
 // heading (46 lines), twelve under the column heading (49 lines).
 TEST_F(WbsReports, DollarsPageRule) {
