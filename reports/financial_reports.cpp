@@ -30,9 +30,10 @@ void prep_month(char* line, int m) {
 
 void prep_money(char* line, int col, int32_t amount) { prep(line, col, number("%-10.0f", amount).text); }
 
-// A ratio to the average assets; there is none without assets.
+// A ratio to the average assets; there is none without assets. Nothing over negative assets is
+// zero, not "-0.0000": adding 0.0 turns a negative zero into zero.
 void prep_ratio(char* line, int col, bool ratios, double value) {
-    prep(line, col, ratios ? number("%6.4f", value).text : "******");
+    prep(line, col, ratios ? number("%6.4f", value + 0.0).text : "******");
 }
 
 constexpr field income_heading[] = {{5, "Month"}, {11, "Sales"}, {23, "COS"}, {35, "Depr Exp"}, {47, "NIBT"}};
