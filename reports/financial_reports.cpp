@@ -15,13 +15,6 @@
 namespace qv {
 
 namespace {
-// A number printed with a format into a buffer that holds any 32-bit amount and any ratio of
-// two of them.
-struct number {
-    char text[24];
-    number(const char* format, double value) { std::snprintf(text, sizeof text, format, value); }
-};
-
 void prep_month(char* line, int m) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", m);

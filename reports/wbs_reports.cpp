@@ -21,13 +21,6 @@
 namespace qv {
 
 namespace {
-// A number printed with a format. The buffer holds a whole line, so that a figure too wide for
-// its column is cut by prep at the line's end like any other text.
-struct number {
-    char text[LINE];
-    number(const char* format, double value) { std::snprintf(text, sizeof text, format, value); }
-};
-
 // A money value printed with "%-9.0f", with a comma between groups of three digits.
 struct grouped {
     char text[2 * LINE];
