@@ -8,68 +8,17 @@
 source "$QV_E2E_LIB"
 export LC_ALL=C  # the report's bytes are counted as bytes
 
-# A report line: 79 blanks with each text at its column (arguments: column text ...), CR LF.
-line() {
-  local l
-  l=$(printf '%79s' '')
-  while [ $# -gt 0 ]; do
-    l="${l:0:$1}$2${l:$(($1 + ${#2}))}"
-    shift 2
-  done
-  printf '%s\r\n' "$l"
-}
-
-heading() {
-  line 32 'Your Company Name'
-  line 33 '100 Main Street'
-  line 36 'Suite 200'
-  line 30 'Springfield, ST 00000'
-  line
-}
-
-# Waits until "report.asc" holds n form feeds: n reports ended.
-wait_reports() {
-  local n=$1 end=$((SECONDS + 10))
-  while [ $SECONDS -le $end ]; do
-    [ -f "$QV_WORK/report.asc" ] && [ "$(tr -cd '\f' <"$QV_WORK/report.asc" | wc -c)" -eq "$n" ] && return 0
-    sleep 0.05
-  done
-  qv_fail "report.asc does not hold $n reports"
-}
-
-qv_start
-qv_wait 'Any Key to Continue'
-qv_keys Enter
-qv_wait '^Plan  Track  File'
+qv_start_at_main_menu
 
 # Project ledger: the labor task Design and, after it at level 1, the standard product Lathe.
-qv_keys P W
-qv_wait 'Update WBS - Project'
-qv_keys -l ledger
-qv_wait 'Project Name: ledger'
-qv_keys F10
-qv_wait '^Add  Modify  Delete'
-qv_keys IC
-qv_wait 'Update WBS - Task'
-qv_keys -l Design
-qv_wait 'Task Name: Design'
-qv_keys F10
-qv_wait 'Valid categories are:'
-qv_keys -l hardware
-qv_keys F10
-qv_wait_gone 'Valid categories are:'
-qv_keys Escape
-qv_wait_gone 'Update WBS - Task'
+qv_new_project ledger
+qv_insert_task
+qv_add_tasks Design/hardware
 qv_keys A S
 qv_wait 'Use indentation'
 qv_keys Enter
 qv_wait 'Update WBS - Task'
-qv_keys -l Lathe
-qv_wait 'Task Name: Lathe'
-qv_keys F10
-qv_wait 'Task Name: ░'
-qv_keys Escape
-qv_wait_gone 'Update WBS - Task'
+qv_add_tasks Lathe
 qv_keys q q
 qv_wait '^WBS  Costs  Dependencies'
 
@@ -96,15 +45,9 @@ qv_keys -l 4010
 qv_keys Enter Enter Enter 4 Enter y F10
 qv_wait_gone 'Enter Standard Product Resource Data'
 qv_wait '│2   │S│ Lathe .*│4010 +│0│4│5012'
-qv_keys q
-qv_wait '^WBS  Costs  Dependencies'
-qv_keys q F S
-qv_wait 'Enter the project name\.'
-qv_keys -l ledger
-qv_keys Enter
-qv_wait_gone 'Enter the project name\.'
+qv_leave_plan_screen
+qv_save_project ledger
 ttt=$QV_WORK/ledger.ttt
-[ -f "$ttt" ] || qv_fail "the project was not saved"
 
 # The saved records the figures rest on: type, days, cost, crashed and burdened cost, price
 # and lease flag of Design (record 1) and Lathe (record 2).
@@ -118,75 +61,69 @@ record() {
 [ "$(record 1)" = "L 0 60 60 2000 2000 3000 4050 n" ] || qv_fail "Design is saved as: $(record 1)"
 [ "$(record 2)" = "S 0 1 1 4010 4010 4010 5012 y" ] || qv_fail "Lathe is saved as: $(record 2)"
 
-# Reports to the disk file.
-qv_keys F2 R O D D
-qv_wait 'Delete old report file\?'
-qv_keys Enter
-qv_wait 'Printing to file REPORT.ASC'
-qv_keys Enter
-qv_wait_gone 'Printing to file'
+qv_reports_to_disk
 
 qv_keys F2 R E I
 qv_wait 'Enter Project Name'
 qv_expect_at 12 26 'ledger'
 qv_keys Enter
-wait_reports 1
+qv_wait_report_pages 1
 qv_keys B
 qv_wait 'Enter Project Name'
 qv_keys Enter
-wait_reports 2
+qv_wait_report_pages 2
 qv_keys R
 qv_wait 'Enter Project Name'
 qv_keys Enter
-wait_reports 3
+qv_wait_report_pages 3
 
 {
-  heading
-  line 5 Month 11 Sales 23 COS 35 'Depr Exp' 47 NIBT
-  line 5 0 11 1951 23 1500 35 320 47 131
-  line 5 1 11 1951 23 1500 35 320 47 131
-  line 5 2 11 1501 23 0 35 320 47 1181
-  for m in 3 4 5 6 7 8 9; do line 5 $m 11 451 23 0 35 320 47 131; done
-  line 5 10 11 451 23 0 35 401 47 50
-  line 5 11 11 451 23 0 35 401 47 50
-  line 5 12 11 0 23 0 35 0 47 0
-  line 5 13 11 0 23 0 35 0 47 0
+  qv_report_heading
+  qv_report_line 5 Month 11 Sales 23 COS 35 'Depr Exp' 47 NIBT
+  qv_report_line 5 0 11 1951 23 1500 35 320 47 131
+  qv_report_line 5 1 11 1951 23 1500 35 320 47 131
+  qv_report_line 5 2 11 1501 23 0 35 320 47 1181
+  for m in 3 4 5 6 7 8 9; do qv_report_line 5 $m 11 451 23 0 35 320 47 131; done
+  qv_report_line 5 10 11 451 23 0 35 401 47 50
+  qv_report_line 5 11 11 451 23 0 35 401 47 50
+  qv_report_line 5 12 11 0 23 0 35 0 47 0
+  qv_report_line 5 13 11 0 23 0 35 0 47 0
   printf '\f'
 
-  heading
-  line 5 Month 11 Cash 23 'Acnt Rcv' 35 Inventory 47 'Cumm Depr' 59 'Acnt Pay'
-  line 5 0 11 -1000 23 451 35 4010 47 320 59 4010
-  line 5 1 11 -6010 23 902 35 4010 47 640 59 0
-  line 5 2 11 -5559 23 4952 35 4010 47 960 59 0
-  line 5 3 11 -5108 23 4952 35 4010 47 1280 59 0
-  line 5 4 11 -607 23 902 35 4010 47 1600 59 0
-  line 5 5 11 -156 23 902 35 4010 47 1920 59 0
-  line 5 6 11 295 23 902 35 4010 47 2240 59 0
-  line 5 7 11 746 23 902 35 4010 47 2560 59 0
-  line 5 8 11 1197 23 902 35 4010 47 2880 59 0
-  line 5 9 11 1648 23 902 35 4010 47 3200 59 0
-  line 5 10 11 2099 23 902 35 4010 47 3601 59 0
-  line 5 11 11 2550 23 902 35 4010 47 4002 59 0
-  line 5 12 11 3001 23 451 35 4010 47 4002 59 0
-  line 5 13 11 3452 23 0 35 4010 47 4002 59 0
+  qv_report_heading
+  qv_report_line 5 Month 11 Cash 23 'Acnt Rcv' 35 Inventory 47 'Cumm Depr' 59 'Acnt Pay'
+  qv_report_line 5 0 11 -1000 23 451 35 4010 47 320 59 4010
+  qv_report_line 5 1 11 -6010 23 902 35 4010 47 640 59 0
+  qv_report_line 5 2 11 -5559 23 4952 35 4010 47 960 59 0
+  qv_report_line 5 3 11 -5108 23 4952 35 4010 47 1280 59 0
+  qv_report_line 5 4 11 -607 23 902 35 4010 47 1600 59 0
+  qv_report_line 5 5 11 -156 23 902 35 4010 47 1920 59 0
+  qv_report_line 5 6 11 295 23 902 35 4010 47 2240 59 0
+  qv_report_line 5 7 11 746 23 902 35 4010 47 2560 59 0
+  qv_report_line 5 8 11 1197 23 902 35 4010 47 2880 59 0
+  qv_report_line 5 9 11 1648 23 902 35 4010 47 3200 59 0
+  qv_report_line 5 10 11 2099 23 902 35 4010 47 3601 59 0
+  qv_report_line 5 11 11 2550 23 902 35 4010 47 4002 59 0
+  qv_report_line 5 12 11 3001 23 451 35 4010 47 4002 59 0
+  qv_report_line 5 13 11 3452 23 0 35 4010 47 4002 59 0
   printf '\f'
 
-  heading
-  line 5 Month 11 NIBT 23 'Avg. Assets' 40 'Month ROI' 57 'Month ATO'
-  line 5 0 11 131 23 2570 40 0.0510 57 0.7591
-  line 5 1 11 131 23 7711 40 0.0170 57 0.2530
-  line 5 2 11 1181 23 11921 40 0.0991 57 0.1259
-  line 5 3 11 131 23 13175 40 0.0099 57 0.0342
-  line 5 4 11 131 23 8354 40 0.0157 57 0.0540
-  line 5 5 11 131 23 3533 40 0.0371 57 0.1277
-  line 5 6 11 131 23 2762 40 0.0474 57 0.1633
-  line 5 7 11 131 23 1991 40 0.0658 57 0.2265
-  line 5 8 11 131 23 1220 40 0.1074 57 0.3697
-  line 5 9 11 131 23 449 40 0.2918 57 1.0045
-  line 5 10 11 50 23 -362 40 -0.1381 57 -1.2459
-  line 5 11 11 50 23 -1214 40 -0.0412 57 -0.3715
-  line 5 12 11 0 23 -2091 40 0.0000 57 0.0000
-  line 5 13 11 0 23 -2993 40 0.0000 57 0.0000
+  qv_report_heading
+  qv_report_line 5 Month 11 NIBT 23 'Avg. Assets' 40 'Month ROI' 57 'Month ATO'
+  qv_report_line 5 0 11 131 23 2570 40 0.0510 57 0.7591
+  qv_report_line 5 1 11 131 23 7711 40 0.0170 57 0.2530
+  qv_report_line 5 2 11 1181 23 11921 40 0.0991 57 0.1259
+  qv_report_line 5 3 11 131 23 13175 40 0.0099 57 0.0342
+  qv_report_line 5 4 11 131 23 8354 40 0.0157 57 0.0540
+  qv_report_line 5 5 11 131 23 3533 40 0.0371 57 0.1277
+  qv_report_line 5 6 11 131 23 2762 40 0.0474 57 0.1633
+  qv_report_line 5 7 11 131 23 1991 40 0.0658 57 0.2265
+  qv_report_line 5 8 11 131 23 1220 40 0.1074 57 0.3697
+  qv_report_line 5 9 11 131 23 449 40 0.2918 57 1.0045
+  qv_report_line 5 10 11 50 23 -362 40 -0.1381 57 -1.2459
+  qv_report_line 5 11 11 50 23 -1214 40 -0.0412 57 -0.3715
+  qv_report_line 5 12 11 0 23 -2091 40 0.0000 57 0.0000
+  qv_report_line 5 13 11 0 23 -2993 40 0.0000 57 0.0000
   printf '\f'
 } >"$QV_WORK/expected.asc"
 cmp "$QV_WORK/expected.asc" "$QV_WORK/report.asc" || {
@@ -194,8 +131,5 @@ cmp "$QV_WORK/expected.asc" "$QV_WORK/report.asc" || {
   qv_fail "report.asc is not the three financial reports"
 }
 
-qv_keys F2 q
-qv_wait 'Confirm exit\? \(y/n\):'
-qv_keys y Enter
-qv_wait_exit
+qv_quit F2 q
 qv_pass
