@@ -128,28 +128,28 @@ void status() {
 }
 
 constexpr plancommand commands[] = {
-    {1500, [](int) { modifyskd(); }, true},    // Modify
-    {1501, [](int) { shifttask(); }, true},    // Shift
-    {1502, gototask, false},                   // Goto
-    {1504, flag, false},                       // Flag
-    {1505, [](int) { shiftrange(); }, true},   // Range Shift
-    {1507, unflag, false},                     // Unflag
-    {1508, increaseview, false},               // Increase
-    {1509, decreaseview, false},               // Decrease
-    {1510, viewall, false},                    // All
-    {1511, split, false},                      // Split
-    {1512, clearw, false},                     // Clear
-    {1513, [](int) { jump(); }, false},        // Jump
-    {1515, [](int) { ganttw(); }, false},      // Weeks
-    {1516, [](int) { ganttm(); }, false},      // Months
-    {1517, [](int) { ganttq(); }, false},      // Three-months
+    {1500, plain<modifyskd>, true},   // Modify
+    {1501, plain<shifttask>, true},   // Shift
+    {1502, gototask, false},          // Goto
+    {1504, flag, false},              // Flag
+    {1505, plain<shiftrange>, true},  // Range Shift
+    {1507, unflag, false},            // Unflag
+    {1508, increaseview, false},      // Increase
+    {1509, decreaseview, false},      // Decrease
+    {1510, viewall, false},           // All
+    {1511, split, false},             // Split
+    {1512, clearw, false},            // Clear
+    {1513, plain<jump>, false},       // Jump
+    {1515, plain<ganttw>, false},     // Weeks
+    {1516, plain<ganttm>, false},     // Months
+    {1517, plain<ganttq>, false},     // Three-months
     {K_CTRL_RIGHT, window_later, false},
     {K_CTRL_LEFT, window_earlier, false},
 };
 
 }  // namespace
 
-const planning skdscreen{SKD_SCREEN, planskdmenu, 1503, commands, status, nullptr};
+const planning skdscreen{SKD_SCREEN, planskdmenu, 1503, commands, status, nullptr, nullptr};
 
 void planskd() { runscreen(skdscreen); }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace qv {
 
@@ -12,5 +13,8 @@ char32_t cp437_to_unicode(uint8_t ch);
 // The code page 437 byte of a typed character: ASCII as itself, the rest from the table;
 // -1 when the character has none.
 int unicode_to_cp437(char32_t ch);
+
+// Appends the UTF-8 bytes of a character of the Basic Multilingual Plane (all the table holds).
+void append_utf8(std::string& out, char32_t ch);
 
 }  // namespace qv

@@ -8,25 +8,7 @@
 # new starts and durations and the view file the month scale.
 source "$QV_E2E_LIB"
 
-BLANK20=$(printf '░%.0s' $(seq 20))
-
-# Types a task's name into the open task form and accepts it; a category is given where the
-# form asks for one. Waits until the next task's form is open.
-add_task() {
-  local name=$1 category=${2:-}
-  qv_keys -l "$name"
-  qv_wait "Task Name: $name"
-  qv_keys F10
-  if [ -n "$category" ]; then
-    qv_wait 'Valid categories are:'
-    qv_keys -l "$category"
-    qv_wait "Category: $category"
-    qv_keys F10
-  fi
-  qv_wait "Task Name: $BLANK20"
-}
-
-# The period heading the program gives for a window from day `first` (counted from today) of
+# The period heading the program gives for a window from the date `first` of
 # `days` days a period: the month of each period's middle day.
 heading() {
   local first=$1 days=$2 k text=""
@@ -41,38 +23,18 @@ int16() { od -An -t d2 -j $(($2 + ${3:-0})) -N 2 "$QV_WORK/$1" | tr -d ' '; }
 float64() { od -An -t f8 -j "$2" -N 8 "$QV_WORK/$1" | tr -d ' '; }
 SDATE=215 DUR=219 GSCALE=48 GDAYS=50
 
-qv_start
-qv_wait 'Any Key to Continue'
-qv_keys Enter
-qv_wait '^Plan  Track  File'
-
-qv_keys P W
-qv_wait 'Update WBS - Project'
-qv_keys -l Tower
-qv_wait 'Project Name: Tower'
-qv_keys F10
-qv_wait '^Add  Modify  Delete'
-qv_keys IC
-qv_wait 'Update WBS - Task'
-add_task Build hardware
-qv_keys Escape
-qv_wait_gone 'Update WBS - Task'
-qv_keys IC
-qv_wait 'Use indentation'
-qv_keys Right Enter
-qv_wait 'Update WBS - Task'
-add_task Frame
-add_task Wire
-qv_keys Escape
-qv_wait_gone 'Update WBS - Task'
+qv_start_at_main_menu
+qv_new_project Tower
+qv_insert_task
+qv_add_tasks Build/hardware
+qv_insert_task Right Enter
+qv_add_tasks Frame Wire
 qv_keys A S
 qv_wait 'Use indentation'
 qv_keys Left Enter
 qv_wait 'Category: std\. product'
-add_task Crane
-qv_keys Escape
-qv_wait_gone 'Update WBS - Task'
-qv_keys Home q q
+qv_add_tasks Crane
+qv_keys q Home q
 qv_wait '^WBS  Costs  Dependencies'
 
 # Every task one day long from today (day 0): one bar character, the product's star.
@@ -128,16 +90,8 @@ qv_keys Escape
 qv_wait_gone 'Arrow & \^Arrow to shift,'
 qv_wait '^Scale: Months +View: 99'
 
-qv_keys q
-qv_wait '^WBS  Costs  Dependencies'
-qv_keys q
-qv_wait '^Plan  Track  File'
-qv_keys F S
-qv_wait 'Enter the project name\.'
-qv_keys -l tower
-qv_keys Enter
-qv_wait_gone 'Enter the project name\.'
-[ -f "$QV_WORK/tower.ttt" ] || qv_fail "tower.ttt not written"
+qv_leave_plan_screen
+qv_save_project tower
 for task in 1 2 3; do
   got="$(int16 tower.ttt $((277 * task)) $SDATE) $(int16 tower.ttt $((277 * task)) $DUR)"
   [ "$got" = "12 14" ] || qv_fail "task $task saved with sdate, dur: $got"
@@ -148,8 +102,5 @@ got="$(int16 tower.ddd $GSCALE) $(float64 tower.ddd $GDAYS)"
 
 qv_keys q
 qv_wait '^Plan  Track  File'
-qv_keys q
-qv_wait 'Confirm exit\? \(y/n\):'
-qv_keys y Enter
-qv_wait_exit
+qv_quit
 qv_pass
