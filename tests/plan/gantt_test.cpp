@@ -3,7 +3,6 @@
 // schedule screen.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -199,26 +198,9 @@ TEST_F(Gantt, TypeMarkAndDependencyMark) {
     }
 }
 
-// A terminal that runs an action when its script reaches the key ACT, and goes on with the
-// script, so that a test can change the screen while a command loop runs.
-constexpr int ACT = -1000;
-struct ActingTerminal : test::ScriptTerminal {
-    std::function<void()> action;
-    int key() override {
-        int k = ScriptTerminal::key();
-        if (k == ACT) {
-            action();
-            k = ScriptTerminal::key();
-        }
-        return k;
-    }
-};
-
 // Ctrl-Right moves the window a period later, Ctrl-Left a period earlier but not from day 0;
 // both redraw the heading and the bars of both windows of a split over what was there.
 TEST_F(Gantt, CtrlArrowsMoveTheWindow) {
-    ActingTerminal acting;
-    set_terminal(&acting);
     struct Case {
         const char* what;
         int gstart;
@@ -237,22 +219,18 @@ TEST_F(Gantt, CtrlArrowsMoveTheWindow) {
         d.gstart = static_cast<int16_t>(c.gstart);
         d.gend = static_cast<int16_t>(c.gstart + 56);
         d.crow = 1;
-        // View, Window, Split: the upper window active, the lower one a copy of it; then the
-        // cells of the heading and of both windows' bars are scribbled over.
-        acting.action = [] {
-            for (int line : {4, 6, 7, 15, 16}) putstr(line, 39, "x");
-        };
-        acting.keys({'V', 'W', 'S', ACT, c.key, 'Q', 'Q', 'Q'});
-        runscreen(skdscreen);
+        ASSERT_TRUE(openscreen(skdscreen));
+        split(SKD_SCREEN);  // the upper window active, the lower one a copy of it
+        for (int line : {4, 6, 7, 15, 16}) putstr(line, 39, "x");
+        runcommand(skdscreen, c.key);
         EXPECT_EQ(+d.gstart, c.gstart_after) << c.what;
         EXPECT_EQ(+d.gend, c.gstart_after + 56) << c.what;
         const int moved = (c.gstart_after - c.gstart) * 5 / 7;
-        EXPECT_EQ(acting.text(4, 39, 40), scale()) << c.what;
-        for (int r : {1, 10}) EXPECT_EQ(acting.text(r + 6, 39, 40), bar(5 - moved, 15 - moved, UPPER)) << c.what << r;
-        for (int r : {0, 9}) EXPECT_EQ(acting.text(r + 6, 39, 40), EMPTY) << c.what << r;
-        EXPECT_EQ(acting.text(14, 39, 1), "\xcd") << "the divider is left alone";
+        EXPECT_EQ(row_bytes(4, 39, 40), scale()) << c.what;
+        for (int r : {1, 10}) EXPECT_EQ(row_bytes(r + 6, 39, 40), bar(5 - moved, 15 - moved, UPPER)) << c.what << r;
+        for (int r : {0, 9}) EXPECT_EQ(row_bytes(r + 6, 39, 40), EMPTY) << c.what << r;
+        EXPECT_EQ(row_bytes(14, 39, 1), "\xcd") << "the divider is left alone";
     }
-    set_terminal(&term);
 }
 
 }  // namespace
