@@ -38,9 +38,11 @@ void keylines(const char* first, const char* second) {
     putstr(2, KEY_COL, second);
 }
 
+void keyhelp() { keylines("Arrow & ^Arrow to shift,", "HOME to enter, ESC to exit."); }
+
 void open_keybox() {
     opendialog(0, s.pcolor, KEY_BOX);
-    keylines("Arrow & ^Arrow to shift,", "HOME to enter, ESC to exit.");
+    keyhelp();
 }
 
 void open_databox() {
@@ -84,7 +86,7 @@ bool askday(const dayentry& e, int& day) {
     std::snprintf(src, sizeof src, "%-4.0f", static_cast<double>(std::clamp(e.start, e.low, high)));
     const int key = inpnum(text, src, 16, 28, 4, s.icolor, e.low, high, "%-4.0f");
     closedialog(ENTRY_BOX);
-    if (e.prompt[0]) keylines("Arrow & ^Arrow to shift,", "HOME to enter, ESC to exit.");
+    if (e.prompt[0]) keyhelp();
     if (key == K_ESC || key == K_F2) return false;
     day = static_cast<int>(std::strtol(text, nullptr, 10));
     return true;
@@ -180,7 +182,7 @@ void shift_product(int i, int key) {
 
 struct laborrun {
     int i, last;        // the task and the last of its descendants
-    int pstart, pend;   // its parent's days; the project's end counts as the last day
+    int pstart, pend;   // its parent's days; under the project row the end is the last day
 };
 
 void labor_right(const laborrun& r, int step) {
