@@ -134,8 +134,8 @@ TEST_F(Schedule, FlagAndUnflagKeepTheDependencyMark) {
     EXPECT_EQ(row_bytes(8, 39, 40), std::string(EMPTY).replace(10, 10, 10, '\xdf')) << "Test's bar stays";
 }
 
-// Through the menu: Range Flag, then Quit: the range is cleared, the consistency check for the
-// schedule runs (Test, before Build's end, is not moved; a child is fitted into its parent).
+// Through the menu: Range Flag, then Quit: the range is cleared and the consistency check for
+// the schedule runs (a child starting before its parent moves to the parent's start).
 TEST_F(Schedule, QuitClearsTheRangeAndChecksTheSchedule) {
     test::open_project({{1, 'L', "Build"}, {2, 'L', "Frame"}});
     set(1, 7, 21);
