@@ -1,5 +1,5 @@
-// The float table: lines laid out in code page 437, so that the columns count characters, and
-// written in UTF-8.
+// The float table: the text columns padded in code page 437, so that they count characters,
+// then written in UTF-8.
 #include "export/float_table.h"
 
 #include <cstdio>
@@ -15,10 +15,11 @@ namespace {
 // The WBS and name columns, as wide as their fields.
 constexpr size_t TEXT_WIDTH = 20;
 
-std::string padded(std::string_view text) {
-    std::string out(text.substr(0, TEXT_WIDTH));
-    out.resize(TEXT_WIDTH, ' ');
-    return out;
+// A field's entered text as a column of the table.
+std::string column(std::string_view field) {
+    std::string cp437(entered_part(field).substr(0, TEXT_WIDTH));
+    cp437.resize(TEXT_WIDTH, ' ');
+    return cp437_to_utf8(cp437);
 }
 
 std::string figure(const task_float& f, int value) {
@@ -27,13 +28,11 @@ std::string figure(const task_float& f, int value) {
 }  // namespace
 
 std::string float_table(const plan_float& floats) {
-    std::string out = "Critical path\n" + padded("WBS") + "  Task\n";
+    std::string out = "Critical path\n" + column("WBS") + "  Task\n";
     bool any = false;
     for (int i = 0; i < p.ntasks; ++i) {
         if (!floats.tasks[i].critical()) continue;
-        out += padded(entered_part(text_of(t[i]->wbs))) + "  ";
-        out += entered_part(text_of(t[i]->name));
-        out += '\n';
+        out += column(text_of(t[i]->wbs)) + "  " + entered(t[i]->name) + '\n';
         any = true;
     }
     if (!any) out += "(no task)\n";
@@ -41,17 +40,16 @@ std::string float_table(const plan_float& floats) {
     char line[160];
     std::snprintf(line, sizeof line, "  %-10s  %-10s  %6s  %6s  %6s\n", "Start", "End", "Days",
                   "Total", "Free");
-    out += "\nFloat in days\n" + padded("WBS") + "  " + padded("Task") + line;
+    out += "\nFloat in days\n" + column("WBS") + "  " + column("Task") + line;
     for (int i = 0; i < p.ntasks; ++i) {
         const task& k = *t[i];
         const task_float& f = floats.tasks[i];
         std::snprintf(line, sizeof line, "  %-10s  %-10s  %6d  %6s  %6s\n", iso_date(k.sdate).c_str(),
                       iso_date(k.edate).c_str(), k.dur, figure(f, f.total).c_str(),
                       figure(f, f.free).c_str());
-        out += padded(entered_part(text_of(k.wbs))) + "  " + padded(entered_part(text_of(k.name)));
-        out += line;
+        out += column(text_of(k.wbs)) + "  " + column(text_of(k.name)) + line;
     }
-    return cp437_to_utf8(out);
+    return out;
 }
 
 }  // namespace qv

@@ -25,12 +25,12 @@ struct cost_field {
     const char* id;
     const char* name;
     const char* alias;
-    int32_t task::*value;
+    int32_t (*value)(const task&);  // a packed field is read by value, never through a pointer
 };
 constexpr cost_field cost_fields[] = {
-    {"188743786", "Cost1", "Crashed cost", &task::ncost},
-    {"188743787", "Cost2", "Burdened cost", &task::bcost},
-    {"188743788", "Cost3", "Price", &task::price},
+    {"188743786", "Cost1", "Crashed cost", [](const task& k) { return k.ncost; }},
+    {"188743787", "Cost2", "Burdened cost", [](const task& k) { return k.bcost; }},
+    {"188743788", "Cost3", "Price", [](const task& k) { return k.price; }},
 };
 
 // An element writer: one element a line, indented by its depth.
@@ -195,7 +195,7 @@ void task_element(xml& x, int i, const outline_place& place, const task_float& f
     for (const cost_field& c : cost_fields) {
         x.open("ExtendedAttribute");
         x.leaf("FieldID", c.id);
-        x.leaf("Value", cents(k.*c.value));
+        x.leaf("Value", cents(c.value(k)));
         x.close("ExtendedAttribute");
     }
     x.close("Task");
