@@ -44,9 +44,9 @@ std::string float_table(const plan_float& floats) {
     for (int i = 0; i < p.ntasks; ++i) {
         const task& k = *t[i];
         const task_float& f = floats.tasks[i];
-        std::snprintf(line, sizeof line, "  %-10s  %-10s  %6d  %6s  %6s\n", iso_date(k.sdate).c_str(),
-                      iso_date(k.edate).c_str(), k.dur, figure(f, f.total).c_str(),
-                      figure(f, f.free).c_str());
+        std::snprintf(line, sizeof line, "  %-10s  %-10s  %6d  %6s  %6s\n",
+                      iso_date(k.sdate).c_str(), iso_date(k.edate).c_str(), k.dur,
+                      figure(f, f.total).c_str(), figure(f, f.free).c_str());
         out += column(text_of(k.wbs)) + "  " + column(text_of(k.name)) + line;
     }
     return out;

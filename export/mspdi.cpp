@@ -67,15 +67,23 @@ public:
 
 private:
     void indent() { out.append(static_cast<size_t>(depth) * 2, ' '); }
+    // Text as it may stand in an element: the five markup characters as entities.
     void escaped(std::string_view text) {
-        for (char c : text) switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out += c;
-            }
+        for (size_t at; (at = text.find_first_of("&<>\"'")) != std::string_view::npos;) {
+            out += text.substr(0, at);
+            out += entity(text[at]);
+            text.remove_prefix(at + 1);
+        }
+        out += text;
+    }
+    static const char* entity(char c) {
+        switch (c) {
+        case '&': return "&amp;";
+        case '<': return "&lt;";
+        case '>': return "&gt;";
+        case '"': return "&quot;";
+        default: return "&apos;";
+        }
     }
 
     std::string& out;
@@ -205,7 +213,8 @@ void tasks(xml& x, const std::vector<plan_link>& links, const plan_float& floats
     const std::vector<outline_place> places = outline_places();
     size_t next_link = 0;
     x.open("Tasks");
-    for (int i = 0; i < p.ntasks; ++i) task_element(x, i, places[i], floats.tasks[i], links, next_link);
+    for (int i = 0; i < p.ntasks; ++i)
+        task_element(x, i, places[i], floats.tasks[i], links, next_link);
     x.close("Tasks");
 }
 
@@ -250,7 +259,7 @@ void assignments(xml& x) {
 
 std::string mspdi_document(const std::vector<plan_link>& links, const plan_float& floats) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
-    out.reserve(static_cast<size_t>(p.ntasks > 0 ? p.ntasks : 0) * 2048);
+    out.reserve(static_cast<size_t>(p.ntasks > 0 ? p.ntasks : 0) * 4096);
     xml x(out);
     x.open("Project", " xmlns=\"http://schemas.microsoft.com/project\"");
     header(x);

@@ -80,8 +80,10 @@ std::string parse(const std::vector<std::string>& args, request& r) {
         const option* o = nullptr;
         for (const option& candidate : options)
             if (arg.starts_with("--") && candidate.word == word) o = &candidate;
-        if (!o) return std::string(arg.starts_with("-") ? "unknown option: " : "unexpected argument: ") +
-                       std::string(arg);
+        if (!o)
+            return std::string(arg.starts_with("-") ? "unknown option: "
+                                                    : "unexpected argument: ") +
+                   std::string(arg);
         std::optional<std::string> value;
         if (equals != std::string_view::npos) {
             if (!o->takes_value) return std::string(word) + " takes no value";
@@ -96,14 +98,16 @@ std::string parse(const std::vector<std::string>& args, request& r) {
             slot = value;
             continue;
         }
-        if (r.chosen != mode::none) return "one of --help, --version, --export and --critical at a time";
+        if (r.chosen != mode::none)
+            return "one of --help, --version, --export and --critical at a time";
         r.chosen = o->chooses;
         if (value) r.name = *value;
     }
     if (r.chosen == mode::none) return "--format and --output go with --export";
     if (r.chosen != mode::export_ && (r.format || r.output))
         return "--format and --output go with --export";
-    if (r.chosen == mode::export_ && !r.format) return "--export needs --format mspdi or --format csv";
+    if (r.chosen == mode::export_ && !r.format)
+        return "--export needs --format mspdi or --format csv";
     if (r.format && *r.format != "mspdi" && *r.format != "csv")
         return "unknown format: " + *r.format + " (mspdi or csv)";
     return "";
@@ -156,8 +160,11 @@ bool deliver(const std::string& text, const std::optional<std::string>& output, 
 }
 
 int run(const request& r, std::ostream& out, std::ostream& err) {
-    if (r.chosen == mode::help) return deliver(std::string(USAGE) + HELP, {}, out, err) ? 0 : 1;
-    if (r.chosen == mode::version) return deliver(std::string(version) + "\n", {}, out, err) ? 0 : 1;
+    if (r.chosen == mode::help || r.chosen == mode::version) {
+        const std::string text = r.chosen == mode::help ? std::string(USAGE) + HELP
+                                                        : std::string(version) + "\n";
+        return deliver(text, {}, out, err) ? 0 : 1;
+    }
     if (r.chosen == mode::export_) {
         // The resources are the employees of the settings.
         const std::string failure = startup_load();

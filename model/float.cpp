@@ -66,7 +66,8 @@ std::vector<std::vector<int>> components(const graph& g) {
             }
             const int done = v;
             calls.pop_back();
-            if (!calls.empty()) low[calls.back().first] = std::min(low[calls.back().first], low[done]);
+            if (!calls.empty())
+                low[calls.back().first] = std::min(low[calls.back().first], low[done]);
             if (low[done] != index[done]) continue;
             std::vector<int> comp;
             int w;
@@ -157,7 +158,8 @@ plan_float float_of_plan(const std::vector<plan_link>& links) {
             const plan_link& l = links[out.to[e]];
             const long long slack = span[l.succ].start - me.start - l.lag;
             free = std::min(free, slack);
-            if (result.tasks[l.succ].known) total = std::min(total, latest[l.succ] - l.lag - me.start);
+            if (result.tasks[l.succ].known)
+                total = std::min(total, latest[l.succ] - l.lag - me.start);
         }
         if (total == NONE) continue;
         result.tasks[i] = {true, clamp_int(total), clamp_int(free)};

@@ -121,7 +121,8 @@ TEST_F(Cli, ACycleOfLinksIsNamedAndGetsNoFloat) {
     EXPECT_EQ(err.str(), "quorvanteria: launch: tasks on a cycle of links, given no float: "
                          "0. Design, 1. Build, 2. Manual, 3. Print, 4. Test\n");
     const std::string table = out.str();
-    EXPECT_NE(table.find("Critical path\nWBS                   Task\n(no task)\n"), std::string::npos);
+    EXPECT_NE(table.find("Critical path\nWBS                   Task\n(no task)\n"),
+              std::string::npos);
     EXPECT_NE(table.find("2025-03-13  2025-03-28      15       -       -\n"), std::string::npos)
         << table;
 
@@ -167,7 +168,8 @@ TEST_F(Cli, ProjectsThatCannotBeRead) {
               std::vector<std::string>{"--export", "launch", "--format", "mspdi"}}) {
             EXPECT_EQ(run(args), 1) << c.what;
             EXPECT_EQ(out.str(), "") << c.what;
-            EXPECT_EQ(err.str(), std::string("quorvanteria: launch: ") + c.message + "\n") << c.what;
+            EXPECT_EQ(err.str(), std::string("quorvanteria: launch: ") + c.message + "\n")
+                << c.what;
         }
         test::open_worked_example();
     }

@@ -125,7 +125,8 @@ TEST_F(Float, WorkedPlans) {
          20,
          {{1, 0, 5}, {1, 5, 5}, {1, 10, 5}, {1, 0, 2}, {1, 0, 8}},
          {{2, 1, 100}, {3, 2, 100}, {1, 3, 100}, {1, 4, 100}},
-         {{true, 12, -2}, {false, 0, 0}, {false, 0, 0}, {false, 0, 0}, {true, 18, -2}, {true, 12, 12}},
+         {{true, 12, -2}, {false, 0, 0}, {false, 0, 0}, {false, 0, 0}, {true, 18, -2},
+          {true, 12, 12}},
          {{1, 2, 3}}},
         // A task linked to itself, and a task that waits for its own child: both cycles.
         {"cycles of one task and through the outline",
