@@ -13,12 +13,6 @@
 namespace qv {
 
 namespace {
-// A number printed with a format into a buffer that holds any 16-bit value.
-struct number {
-    char text[16];
-    number(const char* format, double value) { std::snprintf(text, sizeof text, format, value); }
-};
-
 // A link names a predecessor only when its slot number is a task of the table.
 bool is_task(int n) { return n >= 0 && n < p.ntasks; }
 

@@ -15,6 +15,9 @@ char32_t cp437_to_unicode(uint8_t ch);
 // -1 when the character has none.
 int unicode_to_cp437(char32_t ch);
 
+// Appends the UTF-8 bytes of a character of the Basic Multilingual Plane (all the table holds).
+void append_utf8(std::string& out, char32_t ch);
+
 // A code page 437 text in UTF-8, each byte as the character a terminal draws for it.
 std::string cp437_to_utf8(std::string_view text);
 

@@ -335,8 +335,7 @@ frame_codes make_frame_codes(const TerminalDescription& term, ColourScheme schem
     }
     for (int a = 0; a < 256; ++a) {
         k.attrs[static_cast<std::size_t>(a)] = attr_codes_of(term, scheme, static_cast<uint8_t>(a));
-        const char byte = static_cast<char>(a);
-        k.glyphs[static_cast<std::size_t>(a)] = cp437_to_utf8(std::string_view(&byte, 1));
+        append_utf8(k.glyphs[static_cast<std::size_t>(a)], cp437_to_unicode(static_cast<uint8_t>(a)));
     }
     shape_codes(term, k.shapes);
     k.last_cell = !term.flag("am") || term.flag("xenl");

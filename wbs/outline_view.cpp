@@ -102,6 +102,12 @@ int level_colour(const char* name) {
 
 void set_gantt_text(gantt_text_fn fn) { gantt_text = fn; }
 
+void putview() {
+    char text[16];
+    std::snprintf(text, sizeof text, "View: %-2.0f", static_cast<double>(d.view));
+    putstr(24, 71, text);
+}
+
 void putseparators(int line, int ncols, const int widths[], int ch) {
     for (int k = 0; k < ncols; ++k) {
         movecur(line, separator(widths, k));

@@ -43,6 +43,8 @@ void gentask(int screen, int task, rowtext& row);
 void puttask(int row, const rowtext& text);
 // gentask and puttask for the task the row map shows on outline row `row`.
 void drawrow(int screen, int row);
+// "View: " and the view level on the status line, row 24, column 71.
+void putview();
 // Writes ch in the colour of the frame at the column separators of a screen line.
 void putseparators(int line, int ncols, const int widths[], int ch);
 

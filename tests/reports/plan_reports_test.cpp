@@ -21,21 +21,7 @@ namespace {
 using test::at_col;
 using test::crlf_lines;
 using test::file_bytes;
-
-// The report's pages, each split into its lines.
-std::vector<std::vector<std::string>> pages_of(const std::string& bytes) {
-    std::vector<std::vector<std::string>> pages;
-    std::size_t from = 0, ff;
-    while ((ff = bytes.find('\f', from)) != std::string::npos) {
-        auto lines = crlf_lines(bytes.substr(from, ff - from));
-        EXPECT_EQ(lines.back(), "") << "a page ends after a line's CR LF";
-        lines.pop_back();
-        pages.push_back(lines);
-        from = ff + 1;
-    }
-    EXPECT_EQ(from, bytes.size()) << "the report ends with a form feed";
-    return pages;
-}
+using test::pages_of;
 
 class PlanReports : public test::ReportTest {
 protected:
