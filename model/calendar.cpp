@@ -1,4 +1,4 @@
-// Calendar arithmetic over the years 1987 to 2086.
+// Calendar arithmetic: day numbers counted from 1 January 1987 and the date texts of them.
 #include "model/calendar.h"
 
 #include <cstdio>
