@@ -63,4 +63,11 @@ void append_utf8(std::string& out, char32_t ch) {
     }
 }
 
+std::string cp437_to_utf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char byte : text) append_utf8(out, glyphs[static_cast<uint8_t>(byte)]);
+    return out;
+}
+
 }  // namespace qv

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -16,5 +17,8 @@ int unicode_to_cp437(char32_t ch);
 
 // Appends the UTF-8 bytes of a character of the Basic Multilingual Plane (all the table holds).
 void append_utf8(std::string& out, char32_t ch);
+
+// A code page 437 text in UTF-8, each byte as the character a terminal draws for it.
+std::string cp437_to_utf8(std::string_view text);
 
 }  // namespace qv
