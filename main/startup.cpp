@@ -13,7 +13,9 @@
 #include "menu/tree.h"
 #include "plan/cost_screen.h"
 #include "plan/dep_screen.h"
+#include "plan/gantt.h"
 #include "plan/risk_screen.h"
+#include "plan/schedule_screen.h"
 #include "model/colours.h"
 #include "reports/destination.h"
 #include "reports/queue.h"
@@ -25,6 +27,7 @@
 #include "track/entry.h"
 #include "track/posting.h"
 #include "track/track_reports.h"
+#include "wbs/outline_view.h"
 #include "wbs/wbs_screen.h"
 
 namespace qv {
@@ -50,7 +53,7 @@ constexpr command commands[] = {
     {1002, false, plancost},      // Plan Costs
     {1003, false, plandep},       // Plan Dependencies: plandep
     {1004, false, planrisk},      // Plan Risk: planrisk
-    {1005, false, nullptr},       // Plan Schedule: planskd
+    {1005, false, planskd},       // Plan Schedule: planskd
     {1006, false, timesheets},    // Track Timesheets: timesheets
     {1007, false, expenses},      // Track Expenses: expenses
     {1008, false, employee_timesheet_report}, // Timesheets Employee: employee_timesheet_report
@@ -121,6 +124,9 @@ void no_project() {
 }
 
 bool start_up(const std::function<void()>& give_back) {
+    // The outline's schedule column draws Gantt bars from now on, for the reports as well as
+    // for the schedule screen.
+    set_gantt_text(gengantt);
     std::string failure = startup_load();
     if (!failure.empty()) {
         settings_failure(failure);
