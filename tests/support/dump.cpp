@@ -24,11 +24,7 @@ std::string attribute_runs(const uint8_t* row) {
 }
 }  // namespace
 
-std::string utf8(std::string_view cp437) {
-    std::string out;
-    for (char c : cp437) append_utf8(out, cp437_to_unicode(static_cast<uint8_t>(c)));
-    return out;
-}
+std::string utf8(std::string_view cp437) { return cp437_to_utf8(cp437); }
 
 std::string screen_dump(const uint8_t* cells, bool attributes) {
     std::string out;
