@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE ?= cmake
 
-.PHONY: all build run test soak bench clean
+.PHONY: all build run test soak bench fuzz clean
 
 all: build
 
@@ -45,5 +45,15 @@ bench:
 	$(CMAKE) --build build-bench -j $(JOBS)
 	for b in build-bench/bench/*_bench; do $$b --benchmark_min_time=0.2; done
 
+# The fuzz targets (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer), each
+# for FUZZ_SECONDS, FUZZ_JOBS at a time; FUZZ_SECONDS=1200 is the longer run.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 4
+fuzz:
+	@bash scripts/install-deps fuzz
+	CC=clang CXX=clang++ $(CMAKE) -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON -DQV_TESTS=OFF
+	$(CMAKE) --build build-fuzz -j $(JOBS)
+	FUZZ_JOBS=$(FUZZ_JOBS) bash fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-test build-soak build-bench
+	rm -rf build build-test build-soak build-bench build-fuzz

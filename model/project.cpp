@@ -217,8 +217,10 @@ void repair_view() {
     d.namewidth = NAME_WIDTH;
     if (!rows_in_table() || !active_window_sound()) refill_view();
     repair_other_window();
-    int f1 = d.flag1, f2 = d.flag2;
-    if ((f1 != -1 && !shows_task(f1)) || (f2 != -1 && !shows_task(f2))) d.flag1 = d.flag2 = -1;
+    // A range runs forward from a task below the root, or there is none.
+    const int f1 = d.flag1, f2 = d.flag2;
+    const bool no_range = f1 == -1 && f2 == -1;
+    if (!no_range && !(f1 >= 1 && f1 <= f2 && shows_task(f2))) d.flag1 = d.flag2 = -1;
     if (!gantt_scale(d.gscale)) {
         d.gscale = 7;
         d.gend = static_cast<int16_t>(d.gstart + 8 * 7);
@@ -251,6 +253,9 @@ void repair_project() {
     for (int i = 0; i < p.ntasks; ++i) repair_task(i);
     repair_capacity();
     repair_nextchrg();
+    // The WBS numbers follow the levels, as the program keeps them; a file may say otherwise.
+    set_text(t[0]->wbs, "");
+    renumber(0);
     repair_view();
 }
 

@@ -63,9 +63,11 @@ bool read_tasks(const std::string& bytes, int n) {
 }
 
 
-// A failure after the header was read: p keeps what it read, but no project is open.
+// A failure after the header was read: p keeps what it read, but no project is open, and the
+// capacity is the one computed for none (the header's may be anything).
 void no_project(const char* message) {
     p.ntasks = 0;
+    setmaxtasks();
     if (message) error(message);
 }
 } // namespace
@@ -116,7 +118,7 @@ void load_new(std::string_view name) {
 
     if (!read_file(base + ".ttt", bytes)) return no_project(nullptr);
     p.ntasks = 0;
-    if (!read_tasks(bytes, n)) return;
+    if (!read_tasks(bytes, n)) return no_project(nullptr);
     p.ntasks = static_cast<int16_t>(n);
     repair_project();
 }
