@@ -155,6 +155,24 @@ void repair_nextchrg() {
     p.nextchrg = static_cast<int16_t>(static_cast<uint16_t>(next));
 }
 
+// Charge numbers name tasks for links, timesheets and expenses, so no two tasks share one: a
+// number a file repeats stays with its first task, and each later task gets the next free one.
+void repair_repeated_charges() {
+    std::vector<bool> used(UINT16_MAX + 1);
+    for (int i = 0; i < p.ntasks; ++i) {
+        uint16_t c = static_cast<uint16_t>(t[i]->chrg);
+        if (!used[c]) {
+            used[c] = true;
+            continue;
+        }
+        c = static_cast<uint16_t>(p.nextchrg);
+        while (used[c]) ++c;
+        used[c] = true;
+        t[i]->chrg = static_cast<int16_t>(c);
+        p.nextchrg = static_cast<int16_t>(static_cast<uint16_t>(c + 1));
+    }
+}
+
 bool rows_in_table() {
     for (int r = 0; r < ROWS_SHOWN; ++r) {
         int n = d.row[r];
@@ -253,6 +271,7 @@ void repair_project() {
     for (int i = 0; i < p.ntasks; ++i) repair_task(i);
     repair_capacity();
     repair_nextchrg();
+    repair_repeated_charges();
     // The WBS numbers follow the levels, as the program keeps them; a file may say otherwise.
     set_text(t[0]->wbs, "");
     renumber(0);

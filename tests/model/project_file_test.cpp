@@ -506,6 +506,25 @@ TEST_F(ProjectFile, FailedLoadLeavesTheCapacityOfNoProject) {
     EXPECT_EQ(+p.maxtasks, 3);
 }
 
+// A charge number that a file gives to two tasks stays with the first; the second gets the
+// next one, and the counter moves past it.
+TEST_F(ProjectFile, RepeatedChargeNumbersAreMadeUnique) {
+    struct Case {
+        int16_t chrg2, chrg3;  // tasks 1 to 3 hold 1, 2 and 3
+        int16_t want2, want3, next;
+    } cases[] = {{1, 1, 4, 5, 6}, {2, 1, 2, 4, 5}, {0, 3, 4, 3, 5}, {3, 3, 3, 4, 5}};
+    for (const Case& c : cases) {
+        patch("demo.ttt", task_at(2, offsetof(task, chrg)), c.chrg2);
+        patch("demo.ttt", task_at(3, offsetof(task, chrg)), c.chrg3);
+        reload(false);
+        ASSERT_EQ(+p.ntasks, 4);
+        EXPECT_EQ(+t[1]->chrg, 1);
+        EXPECT_EQ(+t[2]->chrg, c.want2) << c.chrg2 << " " << c.chrg3;
+        EXPECT_EQ(+t[3]->chrg, c.want3) << c.chrg2 << " " << c.chrg3;
+        EXPECT_EQ(+p.nextchrg, c.next) << c.chrg2 << " " << c.chrg3;
+    }
+}
+
 TEST_F(ProjectFile, DamagedFlagsAndGanttAreReset) {
     patch("demo.ddd", offsetof(viewstate, flag2), int16_t(900));
     patch("demo.ddd", offsetof(viewstate, gscale), int16_t(45));
