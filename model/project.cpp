@@ -156,20 +156,24 @@ void repair_nextchrg() {
 }
 
 // Charge numbers name tasks for links, timesheets and expenses, so no two tasks share one: a
-// number a file repeats stays with its first task, and each later task gets the next free one.
+// number a file repeats stays with its first task, and each later task gets a number above
+// every one in use (the lowest free one when none is left above them).
 void repair_repeated_charges() {
     std::vector<bool> used(UINT16_MAX + 1);
+    int highest = 0;
+    std::vector<int> repeated;
     for (int i = 0; i < p.ntasks; ++i) {
-        uint16_t c = static_cast<uint16_t>(t[i]->chrg);
-        if (!used[c]) {
-            used[c] = true;
-            continue;
-        }
-        c = static_cast<uint16_t>(p.nextchrg);
-        while (used[c]) ++c;
+        const uint16_t c = static_cast<uint16_t>(t[i]->chrg);
+        if (used[c]) repeated.push_back(i);
         used[c] = true;
-        t[i]->chrg = static_cast<int16_t>(c);
-        p.nextchrg = static_cast<int16_t>(static_cast<uint16_t>(c + 1));
+        if (c > highest) highest = c;
+    }
+    int low = 1;
+    for (int i : repeated) {
+        int c = highest < UINT16_MAX ? ++highest : low;
+        while (used[c]) c = ++low;
+        used[c] = true;
+        t[i]->chrg = static_cast<int16_t>(static_cast<uint16_t>(c));
     }
 }
 
@@ -270,8 +274,8 @@ void repair_task(int i) {
 void repair_project() {
     for (int i = 0; i < p.ntasks; ++i) repair_task(i);
     repair_capacity();
-    repair_nextchrg();
     repair_repeated_charges();
+    repair_nextchrg();
     // The WBS numbers follow the levels, as the program keeps them; a file may say otherwise.
     set_text(t[0]->wbs, "");
     renumber(0);

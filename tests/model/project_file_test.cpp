@@ -506,16 +506,18 @@ TEST_F(ProjectFile, FailedLoadLeavesTheCapacityOfNoProject) {
     EXPECT_EQ(+p.maxtasks, 3);
 }
 
-// A charge number that a file gives to two tasks stays with the first; the second gets the
-// next one, and the counter moves past it.
+// A charge number that a file gives to two tasks stays with the first; the second gets one
+// above all in use, and the counter stays above them all.
 TEST_F(ProjectFile, RepeatedChargeNumbersAreMadeUnique) {
     struct Case {
-        int16_t chrg2, chrg3;  // tasks 1 to 3 hold 1, 2 and 3
+        int16_t chrg2, chrg3, nextchrg;  // tasks 1 to 3 hold 1, 2 and 3
         int16_t want2, want3, next;
-    } cases[] = {{1, 1, 4, 5, 6}, {2, 1, 2, 4, 5}, {0, 3, 4, 3, 5}, {3, 3, 3, 4, 5}};
+    } cases[] = {{1, 1, 4, 2, 3, 4},  {2, 1, 4, 2, 3, 4},   {0, 3, 4, 4, 3, 5},
+                 {3, 3, 4, 3, 4, 5},  {1, 1, -1, 2, 3, -1}, {-1, -1, 5, -1, 2, 3}};
     for (const Case& c : cases) {
         patch("demo.ttt", task_at(2, offsetof(task, chrg)), c.chrg2);
         patch("demo.ttt", task_at(3, offsetof(task, chrg)), c.chrg3);
+        patch("demo.ppp", HEAD + offsetof(projhdr, nextchrg), c.nextchrg);
         reload(false);
         ASSERT_EQ(+p.ntasks, 4);
         EXPECT_EQ(+t[1]->chrg, 1);
