@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "main/rescue.h"
 #include "main/startup.h"
 #include "screen/terminfo_terminal.h"
 
@@ -13,6 +14,7 @@ int main() {
         return 1;
     }
     qv::set_terminal(term.get());
+    qv::set_ending_action(qv::keep_unsaved_work);
     int status = qv::quorvanteria(qv::restore_terminal);
     qv::restore_terminal();
     qv::set_terminal(nullptr);

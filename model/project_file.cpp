@@ -79,10 +79,11 @@ std::string project_name(std::string_view typed) {
     return name;
 }
 
-int save_project() {
+int save_project() { return save_project_as(project_name(text_of(p.fname))); }
+
+int save_project_as(const std::string& base) {
     if (p.ntasks <= 0) return 1;
     // A save under an empty name could never be recalled: an empty name only discards.
-    std::string base = project_name(text_of(p.fname));
     if (base.empty()) return 1;
 
     std::string head(version, VERSION_LEN);

@@ -208,11 +208,11 @@ bool enterwbs() {
 void wbscommand(int code) {
     for (const command& c : commands) {
         if (c.code != code) continue;
+        // Marked before the command runs, so that the tasks of a long insertion are kept if the
+        // program must end while it waits for a key.
+        if (c.marks_changed) p.changed = 1;
         c.run();
-        if (c.marks_changed) {
-            p.changed = 1;
-            refillother(WBS_SCREEN);
-        }
+        if (c.marks_changed) refillother(WBS_SCREEN);
         return;
     }
 }

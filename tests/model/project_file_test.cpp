@@ -453,7 +453,7 @@ TEST_F(ProjectFile, NextChargeNumberLiesAboveThoseInUse) {
         {"above as 65535, kept", 3, -1, -1},
         {"a high number in use", 30000, 40, 30001},
         {"past 32767, shown unsigned", -3, 5, -2},
-        {"65535 in use: the lowest free number", -1, 7, 3},
+        {"65535, never handed out, replaced: the counter stays", -1, 7, 7},
     };
     for (const Case& c : cases) {
         patch("demo.ttt", task_at(3, offsetof(task, chrg)), c.chrg3);
@@ -507,13 +507,13 @@ TEST_F(ProjectFile, FailedLoadLeavesTheCapacityOfNoProject) {
 }
 
 // A charge number that a file gives to two tasks stays with the first; the second gets one
-// above all in use, and the counter stays above them all.
+// above all in use, as does a task holding 65535, and the counter stays above them all.
 TEST_F(ProjectFile, RepeatedChargeNumbersAreMadeUnique) {
     struct Case {
         int16_t chrg2, chrg3, nextchrg;  // tasks 1 to 3 hold 1, 2 and 3
         int16_t want2, want3, next;
     } cases[] = {{1, 1, 4, 2, 3, 4},  {2, 1, 4, 2, 3, 4},   {0, 3, 4, 4, 3, 5},
-                 {3, 3, 4, 3, 4, 5},  {1, 1, -1, 2, 3, -1}, {-1, -1, 5, -1, 2, 3}};
+                 {3, 3, 4, 3, 4, 5},  {1, 1, -1, 2, 3, -1}, {-1, -1, 5, 2, 3, 5}};
     for (const Case& c : cases) {
         patch("demo.ttt", task_at(2, offsetof(task, chrg)), c.chrg2);
         patch("demo.ttt", task_at(3, offsetof(task, chrg)), c.chrg3);
