@@ -25,18 +25,21 @@ test:
 	cd build-test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest -j $(JOBS) --output-on-failure
 
-# The random run of the WBS screen's commands at length, optimised and with the sanitizers, one
-# seed after another: SOAK_SEEDS and SOAK_COMMANDS may be set in the environment.
+# The random runs at length, optimised and with the sanitizers, one seed after another: the WBS
+# screen's commands (SOAK_COMMANDS for each seed) and random keys into the whole program
+# (SOAK_KEYS for each seed, a million over the four); SOAK_SEEDS, SOAK_COMMANDS and SOAK_KEYS
+# may be set in the environment.
 SOAK_SEEDS ?= 1 2 3 4
 SOAK_COMMANDS ?= 1000000
+SOAK_KEYS ?= 250000
 soak:
 	@bash scripts/install-deps test
 	$(CMAKE) -S . -B build-soak -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON -DQV_TESTS=ON
 	$(CMAKE) --build build-soak -j $(JOBS) --target qv_tests
 	for seed in $(SOAK_SEEDS); do \
-		QV_SOAK_SEED=$$seed QV_SOAK_COMMANDS=$(SOAK_COMMANDS) ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		build-soak/tests/qv_tests --gtest_filter='*RandomOperations*' || exit 1; \
+		QV_SOAK_SEED=$$seed QV_SOAK_COMMANDS=$(SOAK_COMMANDS) QV_SOAK_KEYS=$(SOAK_KEYS) \
+		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		build-soak/tests/qv_tests --gtest_filter='*RandomOperations*:*RandomKeys*' || exit 1; \
 	done
 
 bench:
