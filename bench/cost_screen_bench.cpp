@@ -59,7 +59,8 @@ void BM_OpenCostScreen(benchmark::State& state) {
 }
 
 // One modifycost with the form's keys, each run changing what the next one changes back.
-void modify(benchmark::State& state, const std::vector<test::taskdef>& tasks, int row, std::vector<int> keys) {
+void modify(benchmark::State& state, const std::vector<test::taskdef>& tasks, int row,
+            std::vector<int> keys) {
     open_costed(tasks);
     openscreen(costscreen);
     d.crow = static_cast<uint8_t>(row);

@@ -10,6 +10,7 @@
 
 #include "forms/form_engine.h"
 #include "model/cost_model.h"
+#include "model/days.h"
 #include "model/globals.h"
 #include "screen/video.h"
 
@@ -132,7 +133,7 @@ constexpr fieldvalue dur = numbervalue(
 // changes the penalty and with it the penalised cost chain.
 void new_duration(F f, const formfield&) {
     task& k = f.k;
-    k.edate = low16(k.sdate + k.dur);
+    k.edate = endday(k.sdate, k.dur);
     putvalue(15, 55, "%-5.0f", k.edate);
     const int r = std::clamp<int>(pofs(k), 1, 99);
     putvalue(16, 22, "%-2.0f", r);

@@ -22,20 +22,39 @@ bool write_all(int fd, std::string_view bytes, std::size_t& written) {
 }
 }  // namespace
 
-bool append_file(const std::string& name, std::string_view bytes) {
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
+appender::appender(const std::string& name)
+    : fd_(::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666)) {
     struct stat st{};
+    if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) size_ = st.st_size;
+}
+
+appender::~appender() { close(); }
+
+bool appender::append(std::string_view bytes) {
+    if (fd_ < 0) return false;
     std::size_t written = 0;
-    bool ok = ::fstat(fd, &st) == 0 && write_all(fd, bytes, written);
+    bool ok = write_all(fd_, bytes, written);
     // A part written is taken back off, so that a report line or a queue request is never left
     // half written.
-    if (!ok && written > 0 && S_ISREG(st.st_mode)) {
-        int cut = ::ftruncate(fd, st.st_size);
+    if (!ok && written > 0 && size_ >= 0) {
+        int cut = ::ftruncate(fd_, size_);
         (void)cut;
     }
-    if (::close(fd) != 0) ok = false;
+    if (ok && size_ >= 0) size_ += static_cast<off_t>(bytes.size());
     return ok;
+}
+
+bool appender::close() {
+    if (fd_ < 0) return true;
+    bool ok = ::close(fd_) == 0;
+    fd_ = -1;
+    return ok;
+}
+
+bool append_file(const std::string& name, std::string_view bytes) {
+    appender file(name);
+    bool ok = file.append(bytes);
+    return file.close() && ok;
 }
 
 }  // namespace qv

@@ -1,12 +1,16 @@
-// The program entry: opens the real terminal and runs the program on it.
+// The program entry: with arguments, a command-line mode; without, the real terminal and the
+// program on it.
 #include <cstdio>
+#include <iostream>
 #include <string>
 
+#include "main/cli.h"
 #include "main/rescue.h"
 #include "main/startup.h"
 #include "screen/terminfo_terminal.h"
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) return qv::command_line({argv + 1, argv + argc}, std::cout, std::cerr);
     std::string why;
     std::unique_ptr<qv::Terminal> term = qv::open_terminal(&why);
     if (!term) {

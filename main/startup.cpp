@@ -13,7 +13,9 @@
 #include "menu/tree.h"
 #include "plan/cost_screen.h"
 #include "plan/dep_screen.h"
+#include "plan/gantt.h"
 #include "plan/risk_screen.h"
+#include "plan/schedule_screen.h"
 #include "model/colours.h"
 #include "reports/destination.h"
 #include "reports/queue.h"
@@ -24,6 +26,8 @@
 #include "setup/version.h"
 #include "track/entry.h"
 #include "track/posting.h"
+#include "track/track_reports.h"
+#include "wbs/outline_view.h"
 #include "wbs/wbs_screen.h"
 
 namespace qv {
@@ -49,13 +53,13 @@ constexpr command commands[] = {
     {1002, false, plancost},      // Plan Costs
     {1003, false, plandep},       // Plan Dependencies: plandep
     {1004, false, planrisk},      // Plan Risk: planrisk
-    {1005, false, nullptr},       // Plan Schedule: planskd
+    {1005, false, planskd},       // Plan Schedule: planskd
     {1006, false, timesheets},    // Track Timesheets: timesheets
     {1007, false, expenses},      // Track Expenses: expenses
-    {1008, false, nullptr},       // Timesheets Employee: employee_timesheet_report
-    {1009, false, nullptr},       // Timesheets Project: project_timesheet_report
-    {1010, false, nullptr},       // Costs-(expenses) Supplier: supplier_expenses
-    {1011, false, nullptr},       // Costs-(expenses) Project: project_expense_report
+    {1008, false, employee_timesheet_report}, // Timesheets Employee: employee_timesheet_report
+    {1009, false, project_timesheet_report}, // Timesheets Project: project_timesheet_report
+    {1010, false, supplier_expenses}, // Costs-(expenses) Supplier: supplier_expenses
+    {1011, false, project_expense_report}, // Costs-(expenses) Project: project_expense_report
     {1012, true, post},           // Track Post: post
     {1013, false, save},          // File Save: save
     {1014, true, restore},        // File Recall: restore
@@ -66,12 +70,12 @@ constexpr command commands[] = {
     {1019, true, resources_hours_report}, // Cost Hours: resources_hours_report
     {1020, true, resources_loading_report}, // Cost Loading: resources_loading_report
     {1021, true, dep_def_report}, // Report Dependencies: dep_def_report
-    {1022, false, nullptr},       // Track Report Employees: list_employee_report
+    {1022, false, list_employee_report}, // Track Report Employees: list_employee_report
     {1023, true, risk_report},    // Report Risk: risk_report
     {1024, true, task_schedule_report}, // Schedule Task: task_schedule_report
     {1025, true, gantt_schedule_report}, // Schedule Gantt: gantt_schedule_report
     {1026, true, roi_report},     // Evaluation ROI/ATO: roi_report
-    {1027, false, nullptr},       // Track Report Suppliers: list_supplier_report
+    {1027, false, list_supplier_report}, // Track Report Suppliers: list_supplier_report
     {1028, true, asset_report},   // Evaluation Balance-sheet: asset_report
     {1029, true, income_report},  // Evaluation Income: income_report
     {1031, false, activate_queu}, // Queue Activate: activate_queu
@@ -120,6 +124,9 @@ void no_project() {
 }
 
 bool start_up(const std::function<void()>& give_back) {
+    // The outline's schedule column draws Gantt bars from now on, for the reports as well as
+    // for the schedule screen.
+    set_gantt_text(gengantt);
     std::string failure = startup_load();
     if (!failure.empty()) {
         settings_failure(failure);

@@ -1,4 +1,4 @@
-// Calendar arithmetic over the years 1987 to 2086.
+// Calendar arithmetic: day numbers counted from 1 January 1987 and the date texts of them.
 #include "model/calendar.h"
 
 #include <cstdio>
@@ -12,9 +12,13 @@ namespace qv {
 namespace {
 constexpr int month_days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-bool leap(int year) { return (year - 1985) % 4 == 3; }
-int year_days(int year) { return leap(year) ? 366 : 365; }
-int days_in(int month, int year) { return month == 2 && leap(year) ? 29 : month_days[month - 1]; }
+constexpr int CYCLE_DAYS = 4 * 365 + 1;  // 1987 to 1990, 1988 the leap year
+
+bool leap(long long year) { return ((year - 1985) % 4 + 4) % 4 == 3; }
+int year_days(long long year) { return leap(year) ? 366 : 365; }
+int days_in(int month, long long year) {
+    return month == 2 && leap(year) ? 29 : month_days[month - 1];
+}
 
 // The number in up to two characters at pos, as atoi would read them.
 int two_digits(const char* text, std::size_t len, std::size_t pos) {
@@ -38,22 +42,26 @@ int today() {
     return dton(now.day, now.month, now.year);
 }
 
+civil_date date_of(long long n) {
+    long long k = n - 1;  // days after 1 January 1987
+    long long cycle = k >= 0 ? k / CYCLE_DAYS : -((-k + CYCLE_DAYS - 1) / CYCLE_DAYS);
+    k -= cycle * CYCLE_DAYS;
+    long long year = 1987 + 4 * cycle;
+    while (k >= year_days(year)) k -= year_days(year++);
+    int month = 1;
+    while (k >= days_in(month, year)) k -= days_in(month++, year);
+    return {static_cast<int>(year), month, static_cast<int>(k) + 1};
+}
+
 void ntod(char* text, int n) {
     if (n < 0) {
         error("Invalid date.");
         return;
     }
-    int year = 1987;
-    int month = 1;
-    int day = n;
-    if (n == 0) {
-        year = 1986, month = 12, day = 31;
-    } else {
-        while (day > year_days(year)) day -= year_days(year++);
-        while (day > days_in(month, year)) day -= days_in(month++, year);
-    }
+    civil_date date = date_of(n);
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%02u/%02u/%02u", unsigned(month) % 100, unsigned(day) % 100, unsigned(year) % 100);
+    std::snprintf(buf, sizeof buf, "%02u/%02u/%02u", unsigned(date.month) % 100,
+                  unsigned(date.day) % 100, unsigned(date.year) % 100);
     std::memcpy(text, buf, 9);
     text[8] = '\0';
 }

@@ -11,6 +11,7 @@
 #include "model/globals.h"
 #include "model/project.h"
 #include "model/cost_model.h"
+#include "model/days.h"
 #include "model/colours.h"
 #include "screen/video.h"
 #include "model/outline.h"
@@ -143,17 +144,17 @@ void check_links() {
 
 void check_schedule() {
     task& root = *t[0];
-    root.dur = static_cast<int16_t>(optimum(root));
+    root.dur = optimum(root);
     root.sdate = 0;
-    root.edate = root.dur;
+    root.edate = endday(0, root.dur);
     const std::vector<int16_t> parents = findparents();
     for (int i = 1; i < p.ntasks; ++i) {
         task& k = *t[i];
         task& parent = *t[parents[i]];
         bool product = k.type == 'S';
         if (k.dur <= 1) {
-            k.dur = static_cast<int16_t>(optimum(k));
-            k.edate = static_cast<int16_t>(k.sdate + k.dur);
+            k.dur = optimum(k);
+            k.edate = endday(k.sdate, k.dur);
         }
         if (k.edate > parent.edate) {
             if (product) parent.edate = k.edate;
@@ -161,7 +162,7 @@ void check_schedule() {
                 root.edate = k.edate;
             } else {
                 k.edate = parent.edate;
-                k.sdate = static_cast<int16_t>(k.edate - k.dur);
+                k.sdate = dayfield(k.edate - k.dur);
             }
         }
         if (k.sdate < parent.sdate) {
@@ -169,7 +170,7 @@ void check_schedule() {
                 parent.sdate = k.sdate;
             } else {
                 k.sdate = parent.sdate;
-                k.edate = static_cast<int16_t>(k.sdate + k.dur);
+                k.edate = endday(k.sdate, k.dur);
                 if (k.edate > parent.edate) parent.edate = k.edate;
             }
         }

@@ -2,6 +2,7 @@
 #include "model/colours.h"
 
 #include <cstring>
+#include <utility>
 
 #include "model/globals.h"
 #include "screen/messages.h"
@@ -10,6 +11,8 @@
 namespace qv {
 
 namespace {
+std::function<void(const char* text)> error_output;
+
 void set_active_colours() {
     if (_display == 0xB800) {
         std::memcpy(&s.scolor, s.palette, sizeof s.palette);
@@ -29,7 +32,15 @@ void setvmode() {
 
 void clear() { cls(s.scolor); }
 
+void set_error_output(std::function<void(const char* text)> write) {
+    error_output = std::move(write);
+}
+
 void error(const char* text) {
+    if (error_output) {
+        error_output(text);
+        return;
+    }
     if (std::strlen(text) > 28) text = "Error string too long.";
     message_box(text, s.ecolor);
 }

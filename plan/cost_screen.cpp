@@ -112,14 +112,14 @@ void status() {
 }
 
 constexpr plancommand commands[] = {
-    {1200, [](int) { modifycost(); }, true},  // Modify
-    {1201, gototask, false},                  // Goto
-    {1203, increaseview, false},              // Increase
-    {1204, decreaseview, false},              // Decrease
-    {1205, viewall, false},                   // All
-    {1206, split, false},                     // Split
-    {1207, clearw, false},                    // Clear
-    {1208, [](int) { jump(); }, false},       // Jump
+    {1200, plain<modifycost>, true},  // Modify
+    {1201, gototask, false},          // Goto
+    {1203, increaseview, false},      // Increase
+    {1204, decreaseview, false},      // Decrease
+    {1205, viewall, false},           // All
+    {1206, split, false},             // Split
+    {1207, clearw, false},            // Clear
+    {1208, plain<jump>, false},       // Jump
 };
 
 // ---- The labor loading line ----------------------------------------------------------------
@@ -151,7 +151,7 @@ void put_figure(char* cells, double people) {
 
 }  // namespace
 
-const planning costscreen{COST_SCREEN, planresmenu, 1202, commands, status, nullptr};
+const planning costscreen{COST_SCREEN, planresmenu, 1202, commands, status, nullptr, nullptr};
 
 void plancost() { runscreen(costscreen); }
 

@@ -32,23 +32,23 @@ void redraw_task(int a) {
 // Links change no task's place in the table, but they are the project's: the save question
 // must cover them like any other edit.
 constexpr plancommand commands[] = {
-    {1300, [](int) { modifydep(); }, true},   // Modify
-    {1301, gototask, false},                  // Goto
-    {1303, [](int) { pick(); }, false},       // Select
-    {1304, [](int) { addlink(); }, true},     // Add-Link
-    {1305, [](int) { removelink(); }, true},  // Remove-Link
-    {1306, [](int) { disconnect(); }, true},  // Disconnect
-    {1307, increaseview, false},              // Increase
-    {1308, decreaseview, false},              // Decrease
-    {1309, viewall, false},                   // All
-    {1310, split, false},                     // Split
-    {1311, clearw, false},                    // Clear
-    {1312, [](int) { jump(); }, false},       // Jump
+    {1300, plain<modifydep>, true},   // Modify
+    {1301, gototask, false},          // Goto
+    {1303, plain<pick>, false},       // Select
+    {1304, plain<addlink>, true},     // Add-Link
+    {1305, plain<removelink>, true},  // Remove-Link
+    {1306, plain<disconnect>, true},  // Disconnect
+    {1307, increaseview, false},      // Increase
+    {1308, decreaseview, false},      // Decrease
+    {1309, viewall, false},           // All
+    {1310, split, false},             // Split
+    {1311, clearw, false},            // Clear
+    {1312, plain<jump>, false},       // Jump
 };
 
 }  // namespace
 
-const planning depscreen{DEP_SCREEN, plandepmenu, 1302, commands, nullptr, nullptr};
+const planning depscreen{DEP_SCREEN, plandepmenu, 1302, commands, nullptr, nullptr, nullptr};
 
 void plandep() { runscreen(depscreen); }
 

@@ -15,19 +15,19 @@ namespace {
 constexpr int RISK_FORM = 8;
 
 constexpr plancommand commands[] = {
-    {1400, [](int) { modifyrisk(); }, true},  // Modify
-    {1401, gototask, false},                  // Goto
-    {1403, increaseview, false},              // Increase
-    {1404, decreaseview, false},              // Decrease
-    {1405, viewall, false},                   // All
-    {1406, split, false},                     // Split
-    {1407, clearw, false},                    // Clear
-    {1408, [](int) { jump(); }, false},       // Jump
+    {1400, plain<modifyrisk>, true},  // Modify
+    {1401, gototask, false},          // Goto
+    {1403, increaseview, false},      // Increase
+    {1404, decreaseview, false},      // Decrease
+    {1405, viewall, false},           // All
+    {1406, split, false},             // Split
+    {1407, clearw, false},            // Clear
+    {1408, plain<jump>, false},       // Jump
 };
 
 }  // namespace
 
-const planning riskscreen{RISK_SCREEN, planriskmenu, 1402, commands, nullptr, nullptr};
+const planning riskscreen{RISK_SCREEN, planriskmenu, 1402, commands, nullptr, nullptr, nullptr};
 
 void planrisk() { runscreen(riskscreen); }
 

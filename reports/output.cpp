@@ -22,10 +22,12 @@ constexpr int LAST_COL = LINE - 2;  // column 78, the last a line holds
 constexpr int ROW_BYTES = COLS * 2;
 
 // The report's print job: the bytes of the line being printed, the device once the first line
-// has gone to it, and whether the destination failed.
+// has gone to it, the disk file held open from its first line to the job's end, and whether the
+// destination failed.
 struct job_state {
     std::string pending;
     std::unique_ptr<device_job> device;
+    std::unique_ptr<appender> disk;
     bool failed = false;
 };
 job_state job;
@@ -37,22 +39,10 @@ bool auxiliary() { return s.printer[0] == 'c'; }
 void fail(const char* message) {
     job.pending.clear();
     job.device.reset();
+    job.disk.reset();
     if (job.failed) return;
     job.failed = true;
     error(message);
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // Hands the bytes printed so far to the device, opening it for the first.
@@ -66,6 +56,7 @@ void send_pending() {
 void end_job() {
     send_pending();
     if (job.device && !job.device->finish()) fail("Printer error.");
+    if (job.disk && !job.disk->close()) fail("File write error.");
 }
 
 void put_char(char* line, int col, int ch) {
@@ -84,7 +75,9 @@ void screen_line(const char* line) {
 }
 
 void disk_bytes(std::string_view bytes) {
-    if (!append_file(REPORT_FILE, bytes)) fail("File write error.");
+    if (job.failed) return;
+    if (!job.disk) job.disk = std::make_unique<appender>(REPORT_FILE);
+    if (!job.disk->append(bytes)) fail("File write error.");
 }
 
 // On the printer and disk the user stops a report with a key typed ahead.
@@ -240,6 +233,11 @@ void report_pages::open() {
 
 void report_pages::line(const char* text) {
     output(text);
+    ++count_;
+}
+
+void report_pages::columns(int n, const char* const texts[], const int widths[]) {
+    prep_line(n, texts, widths);
     ++count_;
 }
 

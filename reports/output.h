@@ -4,6 +4,7 @@
 // skeleton. On the printer each report is one print job.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -61,6 +62,8 @@ public:
     void open();
     // Sends a body line and counts it.
     void line(const char* text);
+    // Sends a body line of n columns after vertical bars (prep_line) and counts it.
+    void columns(int n, const char* const texts[], const int widths[]);
     // Ends the page; false when the report is to stop, else the column heading starts the next.
     bool next_page();
     // The last page end; its key.
@@ -77,5 +80,12 @@ private:
 
 // The heading function of a column heading of one line.
 std::function<int()> heading_line(std::span<const field> fields);
+
+// A number printed with a format. The buffer holds a whole line, so that a figure too wide for
+// its column is cut by prep at the line's end like any other text.
+struct number {
+    char text[LINE];
+    number(const char* format, double value) { std::snprintf(text, sizeof text, format, value); }
+};
 
 }  // namespace qv

@@ -7,18 +7,14 @@
 #include "model/globals.h"
 #include "model/project_file.h"
 #include "model/text.h"
+#include "plan/gantt.h"
 #include "reports/output.h"
 #include "screen/keys.h"
+#include "wbs/outline_view.h"
 
 namespace qv {
 
 namespace {
-// A number printed with a format into a buffer that holds any 16-bit value.
-struct number {
-    char text[16];
-    number(const char* format, double value) { std::snprintf(text, sizeof text, format, value); }
-};
-
 // A link names a predecessor only when its slot number is a task of the table.
 bool is_task(int n) { return n >= 0 && n < p.ntasks; }
 
@@ -92,11 +88,12 @@ int line_report(std::string_view project, std::span<const field> heading, void (
     return pages.close();
 }
 
-// The three lines of the chart's heading. The period heading is the schedule screen's, and
-// stays empty until that screen draws the chart.
+// The three lines of the chart's heading, the period names at the window saved with the
+// project.
 int gantt_heading() {
-    static const char* const titles[] = {"#", "T", "NAME", ""};
+    static const char* titles[] = {"#", "T", "NAME", nullptr};
     static const int widths[] = {4, 1, 30, 41};
+    titles[3] = scale();
     out_title(4, titles, widths);
     return 3;
 }
@@ -124,6 +121,13 @@ int gantt_schedule_report_start(std::string_view project) {
     load_new(project);
     report_pages pages(gantt_heading);
     pages.open();
+    for (int i = 0; i < p.ntasks; ++i) {
+        rowtext row;
+        gentask(SKD_SCREEN, i, row);
+        const char* texts[] = {row.texts[0], row.texts[1], row.texts[2], row.texts[3]};
+        pages.columns(row.ncols, texts, row.widths);
+        if (pages.count() >= pages.length() && !pages.next_page()) return K_ESC;
+    }
     return pages.close();
 }
 

@@ -10,8 +10,8 @@ namespace qv {
 int dep_def_report_start(std::string_view project);        // each task with its predecessors
 int risk_report_start(std::string_view project);           // the eight risk ratings of each task
 int task_schedule_report_start(std::string_view project);  // start, end and duration of each task
-// The Gantt chart at the scale saved with the project. Until the chart's bars are drawn by
-// the schedule screen it prints its headings only.
+// The Gantt chart at the window and scale saved with the project: each task's row as the
+// schedule screen shows it.
 int gantt_schedule_report_start(std::string_view project);
 
 }  // namespace qv

@@ -6,10 +6,11 @@
 #include "forms/editors.h"
 #include "model/globals.h"
 #include "model/project_file.h"
+#include "reports/financial_reports.h"
 #include "reports/output.h"
-#include "reports/pending_reports.h"
 #include "reports/plan_reports.h"
 #include "reports/queue.h"
+#include "reports/wbs_reports.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -12,5 +14,11 @@ char32_t cp437_to_unicode(uint8_t ch);
 // The code page 437 byte of a typed character: ASCII as itself, the rest from the table;
 // -1 when the character has none.
 int unicode_to_cp437(char32_t ch);
+
+// Appends the UTF-8 bytes of a character of the Basic Multilingual Plane (all the table holds).
+void append_utf8(std::string& out, char32_t ch);
+
+// A code page 437 text in UTF-8, each byte as the character a terminal draws for it.
+std::string cp437_to_utf8(std::string_view text);
 
 }  // namespace qv

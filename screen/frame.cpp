@@ -15,21 +15,6 @@ namespace {
 
 constexpr int ROW_BYTES = COLS * 2;
 
-std::string utf8(char32_t ch) {
-    std::string s;
-    if (ch < 0x80) {
-        s += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        s += static_cast<char>(0xc0 | ch >> 6);
-        s += static_cast<char>(0x80 | (ch & 0x3f));
-    } else {
-        s += static_cast<char>(0xe0 | ch >> 12);
-        s += static_cast<char>(0x80 | (ch >> 6 & 0x3f));
-        s += static_cast<char>(0x80 | (ch & 0x3f));
-    }
-    return s;
-}
-
 // The colour capabilities of the ANSI order (setaf, setab) or, on older terminals, of the PC
 // order (setf, setb).
 struct colour_caps {
@@ -350,7 +335,7 @@ frame_codes make_frame_codes(const TerminalDescription& term, ColourScheme schem
     }
     for (int a = 0; a < 256; ++a) {
         k.attrs[static_cast<std::size_t>(a)] = attr_codes_of(term, scheme, static_cast<uint8_t>(a));
-        k.glyphs[static_cast<std::size_t>(a)] = utf8(cp437_to_unicode(static_cast<uint8_t>(a)));
+        append_utf8(k.glyphs[static_cast<std::size_t>(a)], cp437_to_unicode(static_cast<uint8_t>(a)));
     }
     shape_codes(term, k.shapes);
     k.last_cell = !term.flag("am") || term.flag("xenl");

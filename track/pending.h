@@ -3,8 +3,10 @@
 // names nobody and is never used as an index.
 #pragma once
 
+#include <cstddef>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "model/globals.h"
 
@@ -33,6 +35,22 @@ inline std::string_view employee_name(int emp) {
 }
 inline std::string_view supplier_name(int sup) {
     return supplier_known(sup) ? text_of(sp.suppliers[sup]).substr(0, NAMEWIDTH) : "";
+}
+
+// Orders a whole store by a key, its free entries after every entry in use: a Shell sort with
+// gaps from half the store's size halved down to 1. Entries with equal keys may change order.
+template <typename E, std::size_t N, typename Free, typename Less>
+void order_store(E (&store)[N], Free is_free, Less less) {
+    auto after = [&](const E& a, const E& b) {
+        if (is_free(a) || is_free(b)) return is_free(a) && !is_free(b);
+        return less(b, a);
+    };
+    for (std::size_t g = N / 2; g > 0; g /= 2)
+        for (std::size_t i = g; i < N; ++i)
+            for (std::size_t j = i - g; after(store[j], store[j + g]); j -= g) {
+                std::swap(store[j], store[j + g]);
+                if (j < g) break;
+            }
 }
 
 } // namespace qv

@@ -87,22 +87,13 @@ bool book_entry(const exentry& e, int k) {
     return true;
 }
 
-// Whether entry a sorts after entry b: free entries after every named one.
-template <typename E> bool after(const E& a, const E& b) {
-    if (is_free(a) || is_free(b)) return is_free(a) && !is_free(b);
-    return project_of(a) > project_of(b);
-}
-
-// Shell sort with gaps halving from half the store's size.
+// By project name, free entries after every named one.
 template <typename E, std::size_t N> void sort_store(E (&store)[N]) {
     for (E& e : store)
         if (is_free(e)) make_free(e);
-    for (std::size_t g = N / 2; g > 0; g /= 2)
-        for (std::size_t i = g; i < N; ++i)
-            for (std::size_t j = i - g; after(store[j], store[j + g]); j -= g) {
-                std::swap(store[j], store[j + g]);
-                if (j < g) break;
-            }
+    order_store(
+        store, [](const E& e) { return is_free(e); },
+        [](const E& a, const E& b) { return project_of(a) < project_of(b); });
 }
 
 // Saves the project posting loaded under the name it was loaded by, so that a project whose

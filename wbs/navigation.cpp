@@ -6,8 +6,6 @@
 #include <cstdlib>
 
 #include "forms/editors.h"
-#include "model/cleanup.h"
-#include "model/cost_model.h"
 #include "model/globals.h"
 #include "screen/keys.h"
 #include "model/colours.h"
@@ -39,12 +37,6 @@ void fill(int screen, int first, int last, int task) {
     redraw_rows(screen, first, last);
 }
 
-int index_of(const task* record) {
-    int i = 0;
-    while (i < p.ntasks && t[i] != record) ++i;
-    return i;
-}
-
 void move_cursor(int row) {
     normcursor(d.crow);
     d.crow = static_cast<uint8_t>(row);
@@ -67,17 +59,11 @@ void show_task(int screen, int task) {
     fill_window(screen, task);
 }
 
-void put_view() {
-    char text[16];
-    std::snprintf(text, sizeof text, "View: %-2.0f", static_cast<double>(d.view));
-    putstr(24, 71, text);
-}
-
 // After a view change the window starts at the cursor task, or at the first task visible at
 // the new level after the one before it; when none follows, at the last visible task before
 // it, so that the cursor still lands on a task.
 void view_changed(int screen) {
-    put_view();
+    putview();
     if (keywaiting()) return;
     const int cur = cursor_task();
     int first = cur == 0 ? 0 : nexttask(cur - 1);
@@ -130,19 +116,6 @@ void keeprows(int top, int cursor) {
             return;
         }
     d.crow = static_cast<uint8_t>(maprows(d.crow, cursor));
-}
-
-void leaveplan(int screen) {
-    d.flag1 = d.flag2 = -1;
-    if (is_split()) joinw();
-    // The table holds pointers, so the records stay where they are while fillers go in.
-    const task* top = t[d.row[d.wtop]];
-    const task* cursor = t[cursor_task()];
-    const int before = p.ntasks;
-    cleanup(screen);
-    // Fillers are new parents: the posted charges are summed through them.
-    if (p.ntasks != before) rollup();
-    keeprows(index_of(top), index_of(cursor));
 }
 
 void refillother(int screen) {
@@ -249,7 +222,7 @@ void viewall(int screen) {
     d.view = 99;
     fill_window(screen, d.row[d.wtop]);
     refillother(screen);
-    put_view();
+    putview();
 }
 
 void gototask(int screen) {

@@ -43,10 +43,6 @@ void keeprows(int top, int cursor);
 // Undoes a split in the row map without drawing: the active window's rows move to the top,
 // the cursor keeps its task, and the rows below follow with the next visible tasks.
 void joinw();
-// The way out of a planning screen: the range cleared, a split undone, the consistency check
-// run. The check may insert filler tasks, so the row map is then built again around the task
-// the cursor was on. Nothing is drawn.
-void leaveplan(int screen);
 // After the table or the view level has changed under a split screen, refills the inactive
 // window from its top task (kept inside the table), so that it never names a task that was
 // deleted or moved, nor leaves out one that came into view.

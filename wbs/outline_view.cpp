@@ -102,6 +102,12 @@ int level_colour(const char* name) {
 
 void set_gantt_text(gantt_text_fn fn) { gantt_text = fn; }
 
+void putview() {
+    char text[16];
+    std::snprintf(text, sizeof text, "View: %-2.0f", static_cast<double>(d.view));
+    putstr(24, 71, text);
+}
+
 void putseparators(int line, int ncols, const int widths[], int ch) {
     for (int k = 0; k < ncols; ++k) {
         movecur(line, separator(widths, k));
@@ -173,11 +179,16 @@ void puttask(int row, const rowtext& text) {
     if (text.ncols > 0) {
         const int colour = level_colour(text.texts[NAME_COL]);
         for (int k = 0; k < ncols; ++k)
-            putstra(line, separator(text.widths, k) + 1, text.texts[k], colour);
-        if (static_cast<unsigned char>(text.texts[MARK_TEXT][0]) == EARLY_MARK)
-            putstra(line, separator(text.widths, MARK_TEXT) + 1, text.texts[MARK_TEXT], s.ecolor);
+            if (k != MARK_TEXT) putstra(line, separator(text.widths, k) + 1, text.texts[k], colour);
+        putmark(row, text);
     }
     putseparators(line, ncols, text.widths, 179);
+}
+
+void putmark(int row, const rowtext& text) {
+    const char* mark = text.texts[MARK_TEXT];
+    const bool early = static_cast<unsigned char>(mark[0]) == EARLY_MARK;
+    putstra(row + 6, MARK_COL, mark, early ? s.ecolor : level_colour(text.texts[NAME_COL]));
 }
 
 void drawrow(int screen, int row) {

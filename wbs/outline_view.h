@@ -41,8 +41,13 @@ void planscreen(int ncols, const char* const headings[], const int widths[]);
 void gentask(int screen, int task, rowtext& row);
 // Draws outline row `row` (0-16) on screen line row + 6.
 void puttask(int row, const rowtext& text);
+// The marker cell of outline row `row` alone, in the colour puttask gives it: the dependency
+// mark in the error colour, any other in the row's level colour.
+void putmark(int row, const rowtext& text);
 // gentask and puttask for the task the row map shows on outline row `row`.
 void drawrow(int screen, int row);
+// "View: " and the view level on the status line, row 24, column 71.
+void putview();
 // Writes ch in the colour of the frame at the column separators of a screen line.
 void putseparators(int line, int ncols, const int widths[], int ch);
 

@@ -51,7 +51,7 @@ void redraw_markers(int screen) {
         if (d.row[r] == -1 || (is_split() && r == DIVIDER_ROW)) continue;
         rowtext text;
         gentask(screen, d.row[r], text);
-        putstr(r + 6, MARK_COL, text.texts[MARK_TEXT]);
+        putmark(r, text);
     }
 }
 
@@ -168,7 +168,7 @@ std::vector<task*> read_records(const std::string& bytes) {
 }
 }  // namespace
 
-void flag() {
+void flag(int screen) {
     const int c = cursor_task();
     if (c == 0) {
         error("Can't include task zero!");
@@ -180,12 +180,12 @@ void flag() {
         d.flag1 = static_cast<int16_t>(c);
     else
         d.flag2 = static_cast<int16_t>(c);
-    redraw_markers(WBS_SCREEN);
+    redraw_markers(screen);
 }
 
-void unflag() {
+void unflag(int screen) {
     clear_range();
-    redraw_markers(WBS_SCREEN);
+    redraw_markers(screen);
 }
 
 void pick() {

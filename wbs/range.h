@@ -3,8 +3,10 @@
 
 namespace qv {
 
-void flag();
-void unflag();
+// Flag widens the range to the cursor task, Unflag clears it; both redraw the marker column
+// with the screen's own marks.
+void flag(int screen);
+void unflag(int screen);
 void pick();
 void move();
 void copy();

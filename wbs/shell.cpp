@@ -2,10 +2,9 @@
 // the menu loop with its dispatch, the outline's cursor keys and the way out.
 #include "wbs/shell.h"
 
-#include <cstdio>
-
 #include "model/cleanup.h"
 #include "model/colours.h"
+#include "model/cost_model.h"
 #include "model/globals.h"
 #include "screen/keys.h"
 #include "screen/video.h"
@@ -28,14 +27,18 @@ constexpr plancommand moves[] = {
     {K_CTRL_PGDN, nextsibling, false},
 };
 
+void statusline(const planning& screen) {
+    if (screen.status) screen.status();
+    putview();
+}
+
 void drawframe(const planning& screen) {
     clear();
     movecur(3, 0);
     fillrow(205, s.scolor, COLS);
     const colset& c = colsets[screen.screen];
     planscreen(c.ncols, c.headings, c.widths);
-    if (screen.status) screen.status();
-    putview();
+    statusline(screen);
 }
 
 void drawrows(int screen) {
@@ -48,7 +51,32 @@ const plancommand* find(std::span<const plancommand> table, int code) {
     return nullptr;
 }
 
-void dispatch(const planning& screen, int code) {
+int index_of(const task* record) {
+    int i = 0;
+    while (i < p.ntasks && t[i] != record) ++i;
+    return i;
+}
+
+}  // namespace
+
+bool openscreen(const planning& screen) {
+    if (screen.opening) screen.opening();
+    if (p.ntasks == 0 && !screen.create) {
+        error("Invalid WBS.");
+        return false;
+    }
+    drawframe(screen);
+    if (p.ntasks > 0)
+        drawrows(screen.screen);
+    else if (screen.create())
+        statusline(screen);  // the new project's view level
+    else
+        return false;
+    revcursor(d.crow);
+    return true;
+}
+
+void runcommand(const planning& screen, int code) {
     const plancommand* c = find(screen.commands, code);
     if (!c) c = find(moves, code);
     if (!c) return;
@@ -60,32 +88,17 @@ void dispatch(const planning& screen, int code) {
     if (c->marks_changed) refillother(screen.screen);
 }
 
-void leave(const planning& screen) {
-
+void leaveplan(int screen) {
+    d.flag1 = d.flag2 = -1;
     if (is_split()) joinw();
-    cleanup(screen.screen);
-}
-
-}  // namespace
-
-void putview() {
-    char text[16];
-    std::snprintf(text, sizeof text, "View: %-2.0f", static_cast<double>(d.view));
-    putstr(24, 71, text);
-}
-
-bool openscreen(const planning& screen) {
-    if (p.ntasks == 0 && !screen.create) {
-        error("Invalid WBS.");
-        return false;
-    }
-    drawframe(screen);
-    if (p.ntasks > 0)
-        drawrows(screen.screen);
-    else if (!screen.create())
-        return false;
-    revcursor(d.crow);
-    return true;
+    // The table holds pointers, so the records stay where they are while fillers go in.
+    const task* top = t[d.row[d.wtop]];
+    const task* cursor = t[cursor_task()];
+    const int before = p.ntasks;
+    cleanup(screen);
+    // Fillers are new parents: the posted charges are summed through them.
+    if (p.ntasks != before) rollup();
+    keeprows(index_of(top), index_of(cursor));
 }
 
 void runscreen(const planning& screen) {
@@ -94,9 +107,9 @@ void runscreen(const planning& screen) {
         const int code = screen.menu(reset);
         curoff();
         if (code == screen.quit) break;
-        dispatch(screen, code);
+        runcommand(screen, code);
     }
-    leave(screen);
+    leaveplan(screen.screen);
 }
 
 }  // namespace qv

@@ -15,26 +15,34 @@ struct plancommand {
     bool marks_changed;  // sets p.changed after the action, even when the user abandoned it
 };
 
+// An action that needs no screen number, as a dispatch table holds it.
+template <void (*Action)()> void plain(int) { Action(); }
+
 // A planning screen as the shell runs it.
 struct planning {
     int screen;                             // 0 WBS, 1 costs, 2 dependencies, 3 risk, 4 schedule
     int (*menu)(int reset);                 // the screen's command tree
     int quit;                               // its Quit code
     std::span<const plancommand> commands;  // the outline's cursor keys are the shell's own
-    void (*status)();                       // the screen's items of row 24 ("View: " is the shell's);
-                                            // nullptr: none
+    void (*status)();                       // its items of row 24, "View: " aside; nullptr: none
     bool (*create)();                       // a project made when none is open; nullptr: refused
+    void (*opening)();                      // run first; nullptr: nothing
 };
 
-// The whole screen: opening, the menu loop (reset on the first call) and the way out: Quit
-// clears the flagged range, joins a split window and runs the consistency check for the screen.
+// The whole screen: openscreen, the menu loop (reset on the first call) with runcommand for
+// each code until Quit, then leaveplan.
 void runscreen(const planning& screen);
 
-// The opening alone: without a project, "Invalid WBS." (nothing drawn) or the screen's new
-// project; then the frame, the status line, the outline rows from d.row and the cursor bar.
-// False when the screen is not entered.
+// The opening: without a project, "Invalid WBS." (nothing drawn) or the screen's new project;
+// then the frame, the status line, the outline rows from d.row and the cursor bar. False when
+// the screen is not entered.
 bool openscreen(const planning& screen);
-// "View: " and the view level at row 24, column 71.
-void putview();
+// One command code or key as the screen's dispatch table says (the outline's cursor keys with
+// the screen's number), marking the project changed where the table does.
+void runcommand(const planning& screen, int code);
+// The way out of a planning screen: the range cleared, a split undone, the consistency check
+// run. The check may insert filler tasks, so the row map is then built again around the task
+// the cursor was on. Nothing is drawn.
+void leaveplan(int screen);
 
 }  // namespace qv

@@ -17,6 +17,7 @@
 #include "model/outline.h"
 #include "wbs/outline_view.h"
 #include "wbs/range.h"
+#include "wbs/shell.h"
 #include "wbs/table.h"
 
 namespace qv {
@@ -33,21 +34,6 @@ void statusline() {
     char text[32];
     std::snprintf(text, sizeof text, "Maximum tasks: %-4.0f", static_cast<double>(p.maxtasks));
     putstr(24, 0, text);
-    std::snprintf(text, sizeof text, "View: %-2.0f", static_cast<double>(d.view));
-    putstr(24, 71, text);
-}
-
-void frame() {
-    clear();
-    movecur(3, 0);
-    fillrow(205, s.scolor, COLS);
-    const colset& c = colsets[WBS_SCREEN];
-    planscreen(c.ncols, c.headings, c.widths);
-    statusline();
-}
-
-void drawrows() {
-    for (int r = 0; r <= 16 && d.row[r] != -1; ++r) drawrow(WBS_SCREEN, r);
 }
 
 // A new project lives only once it has a name; without one nothing is left to save.
@@ -67,44 +53,34 @@ bool newproject() {
     return false;
 }
 
-struct command {
-    int code;
-    void (*run)();
-    bool marks_changed;
+constexpr plancommand commands[] = {
+    {1100, plain<modifywbs>, true},    // Modify
+    {1101, plain<deletetask>, true},   // Delete
+    {K_DEL, plain<deletetask>, true},
+    {1102, gototask, false},           // Goto
+    {1105, plain<addsp>, true},        // Standard-Product
+    {1106, plain<addli>, true},        // Labor-Intensive
+    {K_INS, plain<addli>, true},
+    {1107, flag, false},               // Flag
+    {1108, plain<move>, true},         // Move
+    {1109, plain<copy>, true},         // Copy
+    {1110, plain<delete_>, true},      // Delete (range)
+    {1111, plain<import_>, true},      // Insert
+    {1112, plain<extract>, false},     // Extract
+    {1113, unflag, false},             // Unflag
+    {1114, increaseview, false},       // Increase
+    {1115, decreaseview, false},       // Decrease
+    {1116, viewall, false},            // All
+    {1117, split, false},              // Split
+    {1118, clearw, false},             // Clear
+    {1119, plain<jump>, false},        // Jump
+    // A level shift changes the outline the user saves, so it marks the project too.
+    {1120, plain<shift>, true},        // Shift
 };
 
-constexpr command commands[] = {
-    {1100, modifywbs, true},                                  // Modify
-    {1101, deletetask, true},                                 // Delete
-    {K_DEL, deletetask, true},
-    {1102, [] { gototask(WBS_SCREEN); }, false},              // Goto
-    {1105, addsp, true},                                      // Standard-Product
-    {1106, addli, true},                                      // Labor-Intensive
-    {K_INS, addli, true},
-    {1107, flag, false},                                      // Flag
-    {1108, move, true},                                       // Move
-    {1109, copy, true},                                       // Copy
-    {1110, delete_, true},                                    // Delete (range)
-    {1111, import_, true},                                    // Insert
-    {1112, extract, false},                                   // Extract
-    {1113, unflag, false},                                    // Unflag
-    {1114, [] { increaseview(WBS_SCREEN); }, false},          // Increase
-    {1115, [] { decreaseview(WBS_SCREEN); }, false},          // Decrease
-    {1116, [] { viewall(WBS_SCREEN); }, false},               // All
-    {1117, [] { split(WBS_SCREEN); }, false},                 // Split
-    {1118, [] { clearw(WBS_SCREEN); }, false},                // Clear
-    {1119, jump, false},                                      // Jump
-    // A level shift changes the outline the user saves, so it marks the project too.
-    {1120, shift, true},                                      // Shift
-    {K_UP, [] { arrowup(WBS_SCREEN); }, false},
-    {K_DOWN, [] { arrowdown(WBS_SCREEN); }, false},
-    {K_PGUP, [] { pageup(WBS_SCREEN); }, false},
-    {K_PGDN, [] { pagedown(WBS_SCREEN); }, false},
-    {K_HOME, [] { home(WBS_SCREEN); }, false},
-    {K_END, [] { end(WBS_SCREEN); }, false},
-    {K_CTRL_PGUP, [] { prevsibling(WBS_SCREEN); }, false},
-    {K_CTRL_PGDN, [] { nextsibling(WBS_SCREEN); }, false},
-};
+// The task capacity is recomputed each time the screen opens; the status line shows it.
+constexpr planning wbsscreen{WBS_SCREEN, planwbsmenu, QUIT_CODE, commands,
+                             statusline, newproject, setmaxtasks};
 
 // ---- Insertion -----------------------------------------------------------------------------
 
@@ -192,41 +168,11 @@ void drop_range() {
 
 }  // namespace
 
-bool enterwbs() {
-    setmaxtasks();
-    frame();
-    if (p.ntasks > 0)
-        drawrows();
-    else if (newproject())
-        statusline();  // the new project's view level
-    else
-        return false;
-    revcursor(d.crow);
-    return true;
-}
+bool enterwbs() { return openscreen(wbsscreen); }
 
-void wbscommand(int code) {
-    for (const command& c : commands) {
-        if (c.code != code) continue;
-        // Marked before the command runs, so that the tasks of a long insertion are kept if the
-        // program must end while it waits for a key.
-        if (c.marks_changed) p.changed = 1;
-        c.run();
-        if (c.marks_changed) refillother(WBS_SCREEN);
-        return;
-    }
-}
+void wbscommand(int code) { runcommand(wbsscreen, code); }
 
-void planwbs() {
-    if (!enterwbs()) return;
-    for (int reset = 1;; reset = 0) {
-        const int code = planwbsmenu(reset);
-        curoff();
-        if (code == QUIT_CODE) break;
-        wbscommand(code);
-    }
-    leaveplan(WBS_SCREEN);
-}
+void planwbs() { runscreen(wbsscreen); }
 
 void addsp() {
     addtask('S');
@@ -263,7 +209,7 @@ void addtask(char type) {
         // leaves the outline as it was shown.
         if (d.view < level) {
             d.view = static_cast<uint8_t>(level);
-            statusline();
+            putview();
         }
         if (!insert_after(b)) return;
         ++b;

@@ -1,10 +1,12 @@
 // The WBS screen: where a project is created and its outline built, task by task.
 #pragma once
 
+#include "wbs/shell.h"  // the shell the screen runs on, with its way out leaveplan
+
 namespace qv {
 
-// The screen itself, command 1001 of the main menu: enterwbs, then wbscommand for each code
-// of the screen's menu until Quit, then leaveplan.
+// The screen itself, command 1001 of the main menu, on the planning-screen shell: enterwbs,
+// then wbscommand for each code of the screen's menu until Quit, then leaveplan.
 void planwbs();
 // Draws the screen from the saved row map, or creates a new project first; false when no
 // project came into being.

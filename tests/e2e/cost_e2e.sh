@@ -4,42 +4,14 @@
 # project's direct, burdened and priced totals at once; saved, the task file holds them.
 source "$QV_E2E_LIB"
 
-BLANK20=$(printf '░%.0s' $(seq 20))
-
-# Types a level-1 task's name and its category into the open task form and accepts it; waits
-# until the next task's form is open.
-add_task() {
-  qv_keys -l "$1"
-  qv_wait "Task Name: $1"
-  qv_keys F10
-  qv_wait 'Valid categories are:'
-  qv_keys -l hardware
-  qv_wait 'Category: hardware'
-  qv_keys F10
-  qv_wait "Task Name: $BLANK20"
-}
-
 # The 32-bit field at a byte offset of task i in the saved task file.
 field() { od -An -t d4 -j $((277 * $1 + $2)) -N 4 "$QV_WORK/rover.ttt" | tr -d ' '; }
 COST=110 BCOST=127 PRICE=132
 
-qv_start
-qv_wait 'Any Key to Continue'
-qv_keys Enter
-qv_wait '^Plan  Track  File'
-
-qv_keys P W
-qv_wait 'Update WBS - Project'
-qv_keys -l Rover
-qv_wait 'Project Name: Rover'
-qv_keys F10
-qv_wait '^Add  Modify  Delete'
-qv_keys IC
-qv_wait 'Update WBS - Task'
-add_task Chassis
-add_task Wheels
-qv_keys Escape
-qv_wait_gone 'Update WBS - Task'
+qv_start_at_main_menu
+qv_new_project Rover
+qv_insert_task
+qv_add_tasks Chassis/hardware Wheels/hardware
 # The additions scrolled the project row away; the cost screen opens on the rows left here.
 qv_keys Home
 qv_wait '│0   │P│Rover'
@@ -65,16 +37,8 @@ qv_wait '^Direct Cost: \$1,000 +Burdened Cost: \$1,500 +Price: \$1,650 +View: 99
 qv_expect '│0   │P│Rover +│system +│1000      │0│0│1650'
 qv_expect '│1   │L│ Chassis +│hardware +│1000      │2│1│1650'
 
-qv_keys q
-qv_wait '^WBS  Costs  Dependencies'
-qv_keys q
-qv_wait '^Plan  Track  File'
-qv_keys F S
-qv_wait 'Enter the project name\.'
-qv_keys -l rover
-qv_keys Enter
-qv_wait_gone 'Enter the project name\.'
-[ -f "$QV_WORK/rover.ttt" ] || qv_fail "rover.ttt not written"
+qv_leave_plan_screen
+qv_save_project rover
 for task in 0 1; do
   got="$(field $task $COST) $(field $task $BCOST) $(field $task $PRICE)"
   [ "$got" = "1000 1500 1650" ] || qv_fail "task $task saved with cost, bcost, price: $got"
@@ -83,8 +47,5 @@ done
 
 qv_keys q
 qv_wait '^Plan  Track  File'
-qv_keys q
-qv_wait 'Confirm exit\? \(y/n\):'
-qv_keys y Enter
-qv_wait_exit
+qv_quit
 qv_pass

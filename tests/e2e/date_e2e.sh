@@ -15,9 +15,7 @@ qv_expect "^Use the DOS 'date' command to set$"
 qv_expect "^your system date to today's date\.$"
 
 qv_keys "$(clock '1987-01-01 08:00:00') $QV_PROGRAM; echo qv-second-status=\$?" Enter
-qv_wait 'Any Key to Continue'
-qv_keys Enter
-qv_wait '^Plan  Track  File'
+qv_pass_start_screen
 qv_keys q
 qv_wait 'qv-second-status='
 state=$(qv_tmux display-message -p -t qv '#{alternate_on} #{cursor_flag}')

@@ -6,10 +6,7 @@ for name in alpha beta gamma delta epsilon; do : >"$QV_WORK/$name.ppp"; done
 : >"$QV_WORK/notes.txt"
 : >"$QV_WORK/alpha.ttt"
 
-qv_start
-qv_wait 'Any Key to Continue'
-qv_keys Enter
-qv_wait '^Plan  Track  File'
+qv_start_at_main_menu
 
 qv_keys F D
 qv_wait 'Enter drive and path\.'
@@ -24,8 +21,5 @@ listing=$(for row in 11 12; do for col in 7 21 35 49; do qv_text "$row" "$col" 1
 qv_keys Enter
 qv_wait_gone 'Listing complete'
 
-qv_keys q q
-qv_wait 'Confirm exit\? \(y/n\):'
-qv_keys y Enter
-qv_wait_exit
+qv_quit q q
 qv_pass

@@ -3,31 +3,21 @@
 # not exist "File opening error."; Quit after them asks for confirmation.
 source "$QV_E2E_LIB"
 
-qv_start
-qv_wait 'Any Key to Continue'
-qv_keys Enter
-qv_wait '^Plan  Track  File'
+qv_start_at_main_menu
 
 qv_keys F S
-qv_wait 'Enter the project name\.'
-qv_keys -l nowhere
-qv_keys Enter
+qv_project_name nowhere
 qv_wait 'File saving error\.'
 qv_keys Enter
 qv_wait_gone 'Enter the project name\.'
 [ ! -e "$QV_WORK/nowhere.ppp" ] || qv_fail "a file was written without a project"
 
 qv_keys R
-qv_wait 'Enter the project name\.'
-qv_keys -l missing
-qv_keys Enter
+qv_project_name missing
 qv_wait 'File opening error\.'
 qv_expect_at 16 27 'Loading File.'
 qv_keys Enter
 qv_wait_gone 'Enter the project name\.'
 
-qv_keys q q
-qv_wait 'Confirm exit\? \(y/n\):'
-qv_keys y Enter
-qv_wait_exit
+qv_quit q q
 qv_pass

@@ -6,66 +6,19 @@
 # figures from leaving the dependency screen and the technical ratings.
 source "$QV_E2E_LIB"
 
-BLANK20=$(printf '░%.0s' $(seq 20))
-
-# Types a level-1 task's name and its category into the open task form and accepts it; waits
-# until the next task's form is open.
-add_task() {
-  qv_keys -l "$1"
-  qv_wait "Task Name: $1"
-  qv_keys F10
-  qv_wait 'Valid categories are:'
-  qv_keys -l hardware
-  qv_wait 'Category: hardware'
-  qv_keys F10
-  qv_wait "Task Name: $BLANK20"
-}
-
 # The unsigned byte, or the 16-bit number, at an offset of task i in the saved task file.
 byte() { od -An -t u1 -j $((277 * $1 + $2)) -N 1 "$QV_WORK/linker.ttt" | tr -d ' '; }
 int16() { od -An -t d2 -j $((277 * $1 + $2)) -N 2 "$QV_WORK/linker.ttt" | tr -d ' '; }
 CHRG=0 DEP=221 NLOF=269 NCOF=270 TLOF=272 TRISK=274
 
-# Quit from the main menu up to the save question.
-quit_to_save_question() {
-  qv_keys q
-  qv_wait 'Confirm exit\? \(y/n\):'
-  qv_keys y Enter
-  qv_wait 'Current project not saved!'
-  qv_keys Enter
-  qv_wait 'Enter file name for save\.'
-}
-
-qv_start
-qv_wait 'Any Key to Continue'
-qv_keys Enter
-qv_wait '^Plan  Track  File'
-
-qv_keys P W
-qv_wait 'Update WBS - Project'
-qv_keys -l Linker
-qv_wait 'Project Name: Linker'
-qv_keys F10
-qv_wait '^Add  Modify  Delete'
-qv_keys IC
-qv_wait 'Update WBS - Task'
-add_task Alpha
-add_task Beta
-add_task Gamma
-qv_keys Escape
-qv_wait_gone 'Update WBS - Task'
+qv_start_at_main_menu
+qv_new_project Linker
+qv_insert_task
+qv_add_tasks Alpha/hardware Beta/hardware Gamma/hardware
 qv_keys Home
 qv_wait '│0   │P│Linker'
-qv_keys q
-qv_wait '^WBS  Costs  Dependencies'
-qv_keys q
-qv_wait '^Plan  Track  File'
-qv_keys F S
-qv_wait 'Enter the project name\.'
-qv_keys -l linker
-qv_keys Enter
-qv_wait_gone 'Enter the project name\.'
-[ -f "$QV_WORK/linker.ttt" ] || qv_fail "linker.ttt not written"
+qv_leave_plan_screen
+qv_save_project linker
 qv_keys q
 qv_wait '^Plan  Track  File'
 
@@ -78,13 +31,11 @@ qv_wait '│2   │░│ Beta'
 qv_keys Up A
 qv_wait '│2   │░│ Beta +│1\. +│2   │X *$'
 qv_expect '│1   │L│ Alpha +│0\. +│1   │$'
-qv_keys q q
-qv_wait '^WBS  Costs  Dependencies'
-qv_keys q
-qv_wait '^Plan  Track  File'
+qv_keys q  # out of the Designate menu
+qv_leave_plan_screen
 
 # The link alone is a change: the exit asks to save it; Esc at the name goes back.
-quit_to_save_question
+qv_quit_to_save_prompt
 qv_keys Escape
 qv_wait_gone 'Enter file name for save\.'
 qv_wait '^Plan  Track  File'
@@ -112,12 +63,9 @@ qv_wait 'Technical LOF: 25 +COF: 60 +Overall: 42'
 qv_keys F10
 qv_wait_gone 'Enter Task Risk Data'
 qv_wait '│1   │L│ Alpha +│0\. +│6  │42 │1  │16 *$'
-qv_keys q
-qv_wait '^WBS  Costs  Dependencies'
-qv_keys q
-qv_wait '^Plan  Track  File'
+qv_leave_plan_screen
 
-quit_to_save_question
+qv_quit_to_save_prompt
 qv_keys Enter
 qv_wait_exit
 

@@ -22,27 +22,6 @@ echo "request id is fake-\$n"
 LP
 chmod +x "$QV_WORK/bin/lp"
 
-# Waits until the file exists and ends with a form feed.
-wait_report_end() {
-  local file=$1 end=$((SECONDS + 10))
-  while [ $SECONDS -le $end ]; do
-    [ -s "$file" ] && [ "$(tail -c 1 "$file" | od -An -tx1 | tr -d ' ')" = 0c ] && return 0
-    sleep 0.05
-  done
-  qv_fail "no complete report in $file"
-}
-
-# A report line: 79 blanks with each text at its column (arguments: column text ...), CR LF.
-line() {
-  local l
-  l=$(printf '%79s' '')
-  while [ $# -gt 0 ]; do
-    l="${l:0:$1}$2${l:$(($1 + ${#2}))}"
-    shift 2
-  done
-  printf '%s\r\n' "$l"
-}
-
 # A text field of task i's record in apollo.ttt, up to its terminator: its offset in the record.
 text_field() { dd if="$QV_WORK/apollo.ttt" bs=1 skip=$(($1 * 277 + $2)) count=21 status=none | tr '\0' '\n' | head -n 1; }
 
@@ -57,60 +36,28 @@ risk_line() {
     args+=("$col" "$(printf '%-2d' "$r")")
     col=$((col + 4))
   done
-  line "${args[@]}"
+  qv_report_line "${args[@]}"
 }
 
-qv_start "env PATH=$QV_WORK/bin"
-qv_wait 'Any Key to Continue'
-qv_keys Enter
-qv_wait '^Plan  Track  File'
+qv_start_at_main_menu "env PATH=$QV_WORK/bin"
 
 # Project apollo: the project row and one task.
-qv_keys P W
-qv_wait 'Update WBS - Project'
-qv_keys -l apollo
-qv_wait 'Project Name: apollo'
-qv_keys F10
-qv_wait '^Add  Modify  Delete'
-qv_keys IC
-qv_wait 'Update WBS - Task'
-qv_keys -l Design
-qv_wait 'Task Name: Design'
-qv_keys F10
-qv_wait 'Valid categories are:'
-qv_keys -l hardware
-qv_keys F10
-qv_wait_gone 'Valid categories are:'
-qv_keys Escape
-qv_wait_gone 'Update WBS - Task'
-qv_keys q
-qv_wait '^WBS  Costs  Dependencies'
-qv_keys q F S
-qv_wait 'Enter the project name\.'
-qv_keys -l apollo
-qv_keys Enter
-qv_wait_gone 'Enter the project name\.'
-[ -f "$QV_WORK/apollo.ttt" ] || qv_fail "the project was not saved"
+qv_new_project apollo
+qv_insert_task
+qv_add_tasks Design/hardware
+qv_leave_plan_screen
+qv_save_project apollo
 
 # Reports to the disk file, then the risk report.
-qv_keys F2 R O D D
-qv_wait 'Delete old report file\?'
-qv_keys Enter
-qv_wait 'Printing to file REPORT.ASC'
-qv_keys Enter
-qv_wait_gone 'Printing to file'
+qv_reports_to_disk
 qv_keys F2 R R
 qv_wait 'Enter Project Name'
 qv_expect_at 12 26 'apollo'
 qv_keys Enter
-wait_report_end "$QV_WORK/report.asc"
+qv_wait_report_pages 1
 {
-  line 34 $'Caf\202 Quorvan'
-  line 33 '100 Main Street'
-  line 36 'Suite 200'
-  line 30 'Springfield, ST 00000'
-  line
-  line 4 'WBS Number' 25 Name 46 NLF 50 NCF 54 NR 58 TLF 62 TCF 66 TR 70 CR 74 TOT
+  qv_report_heading 34 $'Caf\202 Quorvan'
+  qv_report_line 4 'WBS Number' 25 Name 46 NLF 50 NCF 54 NR 58 TLF 62 TCF 66 TR 70 CR 74 TOT
   risk_line 0
   risk_line 1
   printf '\f'
@@ -169,8 +116,5 @@ qv_keys Enter
 qv_wait_gone 'Printer error\.'
 qv_wait '^WBS  Cost  Dependencies'
 [ "$(ls "$QV_WORK/jobs" | wc -l)" -eq 2 ] || qv_fail "a job reached the spooler"
-qv_keys F2 q
-qv_wait 'Confirm exit\? \(y/n\):'
-qv_keys y Enter
-qv_wait_exit
+qv_quit F2 q
 qv_pass

@@ -4,46 +4,15 @@
 # the name is free the save is made and the program ends. The three files load back.
 source "$QV_E2E_LIB"
 
-qv_start
-qv_wait 'Any Key to Continue'
-qv_keys Enter
-qv_wait '^Plan  Track  File'
-
-qv_keys P W
-qv_wait 'Update WBS - Project'
-qv_keys -l Apollo
-qv_wait 'Project Name: Apollo'
-qv_keys F10
-qv_wait '^Add  Modify  Delete'
-qv_keys IC
-qv_wait 'Update WBS - Task'
-qv_keys -l Design
-qv_wait 'Task Name: Design'
-qv_keys F10
-qv_wait 'Valid categories are:'
-qv_keys -l hardware
-qv_keys F10
-qv_wait_gone 'Valid categories are:'
-qv_keys Escape
-qv_wait_gone 'Update WBS - Task'
-qv_keys q
-qv_wait '^WBS  Costs  Dependencies'
-qv_keys q
-qv_wait '^Plan  Track  File'
-
-# Offers the save at the exit and answers it with the keys given.
-quit_and_save() {
-  qv_keys q
-  qv_wait 'Confirm exit\? \(y/n\):'
-  qv_keys y Enter
-  qv_wait 'Current project not saved!'
-  qv_keys Enter
-  qv_wait 'Enter file name for save\.'
-  qv_keys "$@"
-}
+qv_start_at_main_menu
+qv_new_project Apollo
+qv_insert_task
+qv_add_tasks Design/hardware
+qv_leave_plan_screen
 
 mkdir "$QV_WORK/apollo.ttt"
-quit_and_save -l apollo
+qv_quit_to_save_prompt
+qv_keys -l apollo
 qv_keys Enter
 qv_wait 'File saving error\.'
 qv_keys Enter
@@ -52,13 +21,15 @@ qv_wait '^Plan  Track  File'
 qv_screen | grep -q 'qv-exit-status' && qv_fail "the program ended after a failed save"
 [ ! -e "$QV_WORK/apollo.ppp" ] || qv_fail "a part of the project was written"
 
-quit_and_save Escape
+qv_quit_to_save_prompt
+qv_keys Escape
 qv_wait_gone 'Enter file name for save\.'
 qv_wait '^Plan  Track  File'
 qv_screen | grep -q 'qv-exit-status' && qv_fail "the program ended after Esc at the name"
 
 rmdir "$QV_WORK/apollo.ttt"
-quit_and_save Enter
+qv_quit_to_save_prompt
+qv_keys Enter
 qv_wait_exit
 size=$(stat -c %s "$QV_WORK/apollo.ttt")
 # Two tasks (the project's root included) and the spare record.

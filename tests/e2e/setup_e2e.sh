@@ -7,10 +7,7 @@ source "$QV_E2E_LIB"
 # Sends a key n times.
 repeat_key() { local key=$1 n=$2; qv_keys $(for _ in $(seq "$n"); do printf '%s ' "$key"; done); }
 
-qv_start
-qv_wait 'Any Key to Continue'
-qv_keys Enter
-qv_wait '^Plan  Track  File'
+qv_start_at_main_menu
 
 qv_keys S
 qv_wait '^Organization  Display  Version'
@@ -55,10 +52,7 @@ qv_keys Enter
 qv_wait_gone 'Any key to continue'
 qv_wait '^Organization  Display  Version'
 
-qv_keys q q
-qv_wait 'Confirm exit\? \(y/n\):'
-qv_keys y Enter
-qv_wait_exit
+qv_quit q q
 
 # The delivered file with the four changes: the name (its terminator included; the cells behind
 # it keep the old name's letters), employee 5's rate of 29 cents at s (330) + employees (138) +
@@ -75,24 +69,15 @@ size=$(stat -c %s "$QV_WORK/xxxx0001")
 cmp "$expected" "$QV_WORK/xxxx0001" || qv_fail "the settings file differs from the delivered one with the changes"
 
 # The next start: an error box comes up in light grey on red (71), no longer bright white (79).
-qv_keys clear Enter
-qv_wait_gone 'qv-exit-status'
-qv_keys "$QV_RUN; echo qv-exit-status=\$?" Enter
-qv_wait 'Any Key to Continue'
-qv_keys Enter
-qv_wait '^Plan  Track  File'
+qv_restart
+qv_pass_start_screen
 qv_keys F S
-qv_wait 'Enter the project name\.'
-qv_keys -l nowhere
-qv_keys Enter
+qv_project_name nowhere
 qv_wait 'File saving error\.'
 esc=$'\e'
 qv_tmux capture-pane -e -p -t qv -S 1 -E 1 | grep -qF -- "${esc}[37m${esc}[41m│File saving error." ||
   qv_fail "the error box is not in the new colour: $(qv_tmux capture-pane -e -p -t qv -S 1 -E 1 | cat -v)"
 qv_keys Enter
 qv_wait_gone 'File saving error\.'
-qv_keys q q
-qv_wait 'Confirm exit\? \(y/n\):'
-qv_keys y Enter
-qv_wait_exit
+qv_quit q q
 qv_pass

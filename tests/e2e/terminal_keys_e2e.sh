@@ -32,14 +32,8 @@ journey() {
   cpgup=$(cap kPRV5 $'\e[5;5~') cpgdn=$(cap kNXT5 $'\e[6;5~')
 
   qv_start
-  qv_wait 'Any Key to Continue'
-  qv_keys x
-  qv_wait '^Plan  Track  File'
-  qv_keys P W
-  qv_wait 'Update WBS - Project'
-  qv_keys -l Keys
-  qv_keys F10
-  qv_wait '^Add  Modify  Delete'
+  qv_pass_start_screen x
+  qv_new_project Keys
 
   # The task form: typing, Left, insert mode, a letter code page 437 has but no field takes,
   # Backspace, F1 (the field opens again from its start), Del.
@@ -145,9 +139,7 @@ journey() {
 
   qv_keys q
   qv_wait '^Plan  Track  File'
-  qv_keys q
-  qv_wait 'Confirm exit\? \(y/n\):'
-  qv_keys y Enter
+  qv_confirm_quit
   qv_wait 'Save\? \(y/n\):'
   qv_keys n Enter
   qv_wait_exit

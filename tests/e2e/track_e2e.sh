@@ -1,26 +1,10 @@
 #!/usr/bin/env bash
 # Tracking a saved project: a timesheet entry of employee 3 (42.50 an hour) on ALPHA's task 1,
-# accepted with F10, then Post: the task, its two children and the project carry the hours and
-# dollars in ALPHA.ttt, and the store holds no pending entry. Then, as an unprivileged user with
-# the store write-protected, posting refuses and no file changes.
+# accepted with F10; the employee timesheet report on the screen lists it with its totals; then
+# Post: the task, its two children and the project carry the hours and dollars in ALPHA.ttt, and
+# the store holds no pending entry. Then, as an unprivileged user with the store
+# write-protected, posting refuses and no file changes.
 source "$QV_E2E_LIB"
-
-# Types a task's name into the open task form and accepts it; a category is given where the
-# form asks for one. Waits until the next task's form is open.
-BLANK20=$(printf '░%.0s' $(seq 20))
-add_task() {
-  local name=$1 category=${2:-}
-  qv_keys -l "$name"
-  qv_wait "Task Name: $name"
-  qv_keys F10
-  if [ -n "$category" ]; then
-    qv_wait 'Valid categories are:'
-    qv_keys -l "$category"
-    qv_wait "Category: $category"
-    qv_keys F10
-  fi
-  qv_wait "Task Name: $BLANK20"
-}
 
 # A 32-bit field of a task record of ALPHA.ttt: the record's number and the field's offset.
 task_field() { od -An -t d4 -j $(($1 * 277 + $2)) -N 4 "$QV_WORK/ALPHA.ttt" | tr -d ' '; }
@@ -31,42 +15,17 @@ store_is_free() {
     awk '$1 != 231 || $2 != 3 || $3 != 0 { bad++ } END { exit !(NR == 500 && bad == 0) }'
 }
 
-qv_start
-qv_wait 'Any Key to Continue'
-qv_keys Enter
-qv_wait '^Plan  Track  File'
+qv_start_at_main_menu
 
 # ALPHA: task 1 Design with the children Code (2) and Test (3).
-qv_keys P W
-qv_wait 'Update WBS - Project'
-qv_keys -l ALPHA
-qv_wait 'Project Name: ALPHA'
-qv_keys F10
-qv_wait '^Add  Modify  Delete'
-qv_keys IC
-qv_wait 'Update WBS - Task'
-add_task Design hardware
-qv_keys Escape
-qv_wait_gone 'Update WBS - Task'
-qv_keys IC
-qv_wait 'Use indentation'
-qv_keys Right Enter
-qv_wait 'Update WBS - Task'
-add_task Code
-add_task Test
-qv_keys Escape
-qv_wait_gone 'Update WBS - Task'
-qv_keys q
-qv_wait '^WBS  Costs  Dependencies'
-qv_keys q
-qv_wait '^Plan  Track  File'
+qv_new_project ALPHA
+qv_insert_task
+qv_add_tasks Design/hardware
+qv_insert_task Right Enter
+qv_add_tasks Code Test
+qv_leave_plan_screen
 
-qv_keys F S
-qv_wait 'Enter the project name\.'
-qv_keys -l ALPHA
-qv_keys Enter
-qv_wait_gone 'Enter the project name\.'
-[ -f "$QV_WORK/ALPHA.ttt" ] || qv_fail "ALPHA not saved"
+qv_save_project ALPHA
 qv_keys q
 qv_wait '^Plan  Track  File'
 
@@ -88,6 +47,29 @@ qv_wait_gone 'Enter Timesheet'
 [ "$(od -An -t d2 -N 2 "$QV_WORK/xxxx0002" | tr -d ' ')" = 3 ] || qv_fail "entry 0 not written"
 cp "$QV_WORK/xxxx0002" "$QV_WORK/pending.0002"
 
+# Report, Timesheets, Employee on the screen: a key before the page, then the entry under the
+# column heading and the totals of employee 3.
+qv_keys R
+qv_wait '^Timesheets  Costs-\(expenses\)'
+qv_keys T
+qv_wait '^Employee  Project'
+qv_keys E
+qv_wait 'Any Key to Continue\. \*'
+qv_keys Enter
+qv_wait 'Total Worked: '
+qv_expect_at 5 5 'Emp  Name'
+qv_expect_at 6 5 '3    Engineer'
+qv_expect_at 6 35 'ALPHA     1       12.5    10.0'
+qv_expect_at 7 20 'Total Worked: 12.5'
+qv_expect_at 7 45 'Total Billed: 10.0'
+qv_expect 'Any Key to Continue\. \*'
+qv_keys Enter
+qv_wait_gone 'Total Worked: '
+qv_keys q
+qv_wait '^Timesheets  Costs-\(expenses\)'
+qv_keys q
+qv_wait '^Timesheets  Expenses'
+
 qv_keys P
 qv_wait 'Posting complete\.'
 qv_expect_at 14 21 '0 bad timesheet entries found.'
@@ -98,9 +80,7 @@ qv_keys q
 qv_wait '^Plan  Track  File'
 
 qv_keys F R
-qv_wait 'Enter the project name\.'
-qv_keys -l ALPHA
-qv_keys Enter
+qv_project_name ALPHA
 qv_wait_gone 'Enter the project name\.'
 
 # hworked (offset 207), hbilled (203) and dcharged (106) of the project, Design, Code and Test:
@@ -112,10 +92,7 @@ store_is_free || qv_fail "the timesheet store still holds entries"
 
 qv_keys q
 qv_wait '^Plan  Track  File'
-qv_keys q
-qv_wait 'Confirm exit\? \(y/n\):'
-qv_keys y Enter
-qv_wait_exit
+qv_quit
 
 if [ "$(id -u)" != 0 ]; then
   echo "SKIP: the write-protected store needs root to run the program as another user"
@@ -130,12 +107,8 @@ chmod 0444 "$QV_WORK/xxxx0002"
 files() { cd "$QV_WORK" && md5sum ALPHA.ppp ALPHA.ddd ALPHA.ttt xxxx0002 xxxx0003; }
 before=$(files)
 
-qv_keys clear Enter
-qv_wait_gone 'qv-exit-status'
-qv_keys "setpriv --reuid=65534 --regid=65534 --clear-groups $QV_PROGRAM; echo qv-exit-status=\$?" Enter
-qv_wait 'Any Key to Continue'
-qv_keys Enter
-qv_wait '^Plan  Track  File'
+qv_restart "setpriv --reuid=65534 --regid=65534 --clear-groups"
+qv_pass_start_screen
 qv_keys T
 qv_wait '^Timesheets  Expenses'
 qv_keys P
@@ -147,9 +120,6 @@ qv_wait_gone 'Posting Timesheets'
 
 qv_keys q
 qv_wait '^Plan  Track  File'
-qv_keys q
-qv_wait 'Confirm exit\? \(y/n\):'
-qv_keys y Enter
-qv_wait_exit
+qv_quit
 [ "$(files)" = "$before" ] || qv_fail "files changed by the end of the program"
 qv_pass

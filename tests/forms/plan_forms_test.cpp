@@ -318,6 +318,13 @@ TEST_F(LaborSchedule, AnUnchangedDurationRecomputesNothing) {
     EXPECT_EQ(+t[5]->penalty, 1.5);
 }
 
+TEST_F(LaborSchedule, TheEndDayStopsAtTheLastDay) {
+    t[5]->sdate = 20000;
+    run(LABOR_FORM, 5, {"16960", K_F10});
+    EXPECT_EQ(+t[5]->dur, 16960);
+    EXPECT_EQ(+t[5]->edate, 32000) << "not 20000 + 16960 wrapped to -28576";
+}
+
 TEST_F(LaborSchedule, ThePercentCompleteHasItsOwnHelpAndRange) {
     t[5]->pct = 12;
     run_until_waiting(LABOR_FORM, 5, {K_TAB});

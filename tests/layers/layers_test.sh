@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Every source includes only its own folder and folders below it. The layers, from the ground up:
-# host, screen, model, menu, forms, wbs, files, plan, reports, track, setup, main. data/ (the
-# settings writer) stands on model/, and bench/ and tests/ on everything.
+# host, screen, model, menu, forms, wbs, files, plan, reports, track, setup, export, main. data/
+# (the settings writer) stands on model/, and bench/ and tests/ on everything.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
-layers=(host screen model menu forms wbs files plan reports track setup main)
+layers=(host screen model menu forms wbs files plan reports track setup export main)
 declare -A rank
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
 rank[data]=${rank[model]}

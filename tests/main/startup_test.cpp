@@ -18,6 +18,7 @@
 #include "screen/video.h"
 #include "support/builders.h"
 #include "support/fixture.h"
+#include "wbs/outline_view.h"
 
 namespace qv {
 namespace {
@@ -225,6 +226,23 @@ TEST_F(Startup, UnmarkedCommandsDoNotOffer) {
         }
         EXPECT_NE(shown(14, 27, 26), "Current project not saved!") << code;
     }
+}
+
+// Start-up gives the outline's schedule column its Gantt bars, so that the schedule screen and
+// the Gantt report draw them; Plan, Schedule opens the screen.
+TEST_F(Startup, TheScheduleScreenAndItsBarsFromTheStart) {
+    set_gantt_text(nullptr);
+    keys({K_ENTER});
+    EXPECT_THROW(run(), script_exhausted);
+    test::open_project({{1}});
+    t[1]->sdate = 0;
+    t[1]->edate = 14;
+    rowtext row;
+    gentask(SKD_SCREEN, 1, row);
+    EXPECT_EQ(std::string(row.texts[3], 11), std::string(10, '\xdf') + " ") << "days 0-14";
+    EXPECT_THROW(dispatch(1005), script_exhausted);
+    EXPECT_EQ(shown(24, 0, 12), "Scale: Weeks");
+    EXPECT_EQ(shown(7, 39, 10), std::string(10, '\xdf'));
 }
 
 TEST_F(Startup, QuitOffersToSaveARecalledChangedProject) {

@@ -58,6 +58,30 @@ TEST(Calendar, AgreesWithChronoAndRoundTrips) {
     }
 }
 
+// Any day number has a date: over 1901 to 2099, where the four-year rule is the Gregorian
+// calendar's, chrono's; day 0 is 31 December 1986; the farthest day numbers a file can give
+// come back at once with a valid date.
+TEST(Calendar, DatesOfAnyDayNumber) {
+    using namespace std::chrono;
+    const sys_days day_one = sys_days(year{1987} / January / 1);
+    const long long first = (sys_days(year{1901} / January / 1) - day_one).count() + 1;
+    const long long last = (sys_days(year{2099} / December / 31) - day_one).count() + 1;
+    for (long long n = first; n <= last; ++n) {
+        const year_month_day want(day_one + days(n - 1));
+        const civil_date got = date_of(n);
+        ASSERT_EQ(got.year, int(want.year())) << n;
+        ASSERT_EQ(got.month, int(unsigned(want.month()))) << n;
+        ASSERT_EQ(got.day, int(unsigned(want.day()))) << n;
+    }
+    const civil_date zero = date_of(0);
+    EXPECT_EQ(zero.year * 10000 + zero.month * 100 + zero.day, 19861231);
+    for (long long n : {-2147483648LL - 32768, 2147483647LL + 32767}) {
+        const civil_date far = date_of(n);
+        EXPECT_TRUE(far.month >= 1 && far.month <= 12 && far.day >= 1 && far.day <= 31) << n;
+        EXPECT_EQ(far.year < 1987, n < 0) << n;
+    }
+}
+
 class CalendarMessages : public test::QvTest {};
 
 TEST_F(CalendarMessages, OverlongTextAndNegativeDay) {

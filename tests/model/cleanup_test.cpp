@@ -373,6 +373,23 @@ TEST_F(Cleanup, ScheduleDurationsAndProjectEnd) {
     EXPECT_EQ(+t[0]->dur, 1);
 }
 
+// End days are held at the last day the day fields take instead of wrapping.
+TEST_F(Cleanup, ScheduleEndsStopAtTheLastDay) {
+    sp.opt2 = 1.0;  // the optimum is the nominal days: 48 hours of PERT sum a day
+    open({{1}, {1}, {2}});
+    t[1]->res[0] = {1, 0, 16960 * 12, 0};
+    dates(1, 20000, 20001, 1);  // unscheduled: it gets its optimum of 16960 days
+    dates(2, 31000, 32000, 1000);
+    dates(3, 0, 5000, 5000);   // starts before its parent: moved to the parent's start
+    cleanup(4);
+    EXPECT_EQ(+t[1]->dur, 16960);
+    EXPECT_EQ(+t[1]->edate, 32000) << "not 20000 + 16960 wrapped to -28576";
+    EXPECT_EQ(+t[0]->edate, 32000);
+    EXPECT_EQ(+t[3]->sdate, 31000);
+    EXPECT_EQ(+t[3]->edate, 32000) << "not 31000 + 5000 wrapped";
+    EXPECT_EQ(+t[2]->edate, 32000);
+}
+
 TEST_F(Cleanup, NetworkRiskOnlyFromTheDependencyScreen) {
     open({{1}, {1}, {1}, {1}});
     auto link = [](int task, int slot, int pred) {

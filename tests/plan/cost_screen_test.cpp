@@ -61,8 +61,8 @@ protected:
         sp.markup[0] = 1.0;
         sp.markup[1] = 1.5;
         sp.markup[4] = 1.25;
-        test::open_project({{1, 'L', "Design"}, {2, 'L', "Board"}, {3, 'L', "Chip"}, {2, 'S', "Cable"},
-                            {1, 'L', "Test"}});
+        test::open_project(
+            {{1, 'L', "Design"}, {2, 'L', "Board"}, {3, 'L', "Chip"}, {2, 'S', "Cable"}, {1, 'L', "Test"}});
         set(1, {1000, 1000, 1500, 1875}, 2, 4);
         // A crashed cost that is not cost x penalty: only a spread that leaves it alone keeps it.
         set(2, {400, 640, 960, 1200}, 2, 4);
@@ -132,7 +132,8 @@ TEST_F(CostScreen, OpensWithItsColumnsRowsBottomLineAndCursor) {
     for (int k = 0; k < 8; ++k) {
         EXPECT_EQ(cell_char(3, seps[k]), 209) << k;
         EXPECT_EQ(cell_char(7, seps[k]), 179) << k;
-        EXPECT_EQ(row_bytes(4, seps[k] + 1, static_cast<int>(std::strlen(headings[k]))), headings[k]);
+        const int width = static_cast<int>(std::strlen(headings[k]));
+        EXPECT_EQ(row_bytes(4, seps[k] + 1, width), headings[k]);
     }
     EXPECT_EQ(cell_char(3, 1), 205);
     EXPECT_EQ(row_bytes(7, 1, 4), "1   ");
@@ -190,11 +191,11 @@ TEST_F(CostScreen, NewCategoriesOnALevelOneTaskSpreadOverItsSubtree) {
     };
     const Case cases[] = {
         {"burden category 3", {K_TAB, "3", K_F10}, 3, 4,
-         {1000, 1000, 1750, 2187}, {400, 640, 1120, 1400}, {100, 100, 175, 218}, {200, 200, 350, 437},
-         {1300, 1300, 2050, 2487}},
+         {1000, 1000, 1750, 2187}, {400, 640, 1120, 1400}, {100, 100, 175, 218},
+         {200, 200, 350, 437}, {1300, 1300, 2050, 2487}},
         {"markup category 1", {K_TAB, K_TAB, "1", K_F10}, 2, 1,
-         {1000, 1000, 1500, 2250}, {400, 640, 960, 1440}, {100, 100, 150, 225}, {200, 200, 300, 450},
-         {1300, 1300, 1800, 2550}},
+         {1000, 1000, 1500, 2250}, {400, 640, 960, 1440}, {100, 100, 150, 225},
+         {200, 200, 300, 450}, {1300, 1300, 1800, 2550}},
     };
     for (const Case& c : cases) {
         build();
@@ -285,7 +286,8 @@ TEST_F(CostScreen, ARowBelowLevelOneRedrawsAloneTheProjectAndLevelOneRedrawTheWi
         EXPECT_EQ(row_bytes(11, 8, 4) != "XXXX", c.whole) << c.what;
         EXPECT_EQ(row_bytes(24, 0, 4) != "YYYY", c.whole) << c.what;
         EXPECT_EQ(row_bytes(24, 71, 4) != "ZZZZ", c.whole) << c.what;
-        EXPECT_EQ(cell_attr(6 + c.row, d.namecol), revattr(s.lcolor[t[d.row[c.row]]->level])) << c.what;
+        const int level = t[d.row[c.row]]->level;
+        EXPECT_EQ(cell_attr(6 + c.row, d.namecol), revattr(s.lcolor[level])) << c.what;
         if (c.row == 2) {
             EXPECT_EQ(row_bytes(8, 55, 10), "500       ") << c.what;
         }

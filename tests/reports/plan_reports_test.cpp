@@ -1,6 +1,7 @@
 // The dependency, risk, task schedule and Gantt reports of a saved project, to the disk file:
 // the line of each task and link, the page rules, the project row first, the dates from the
-// project's start, the Gantt heading at the saved scale, and a project that does not load.
+// project's start, the Gantt chart at the saved window and scale, and a project that does not
+// load.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,11 +10,13 @@
 #include "model/calendar.h"
 #include "model/globals.h"
 #include "model/project_file.h"
+#include "plan/gantt.h"
 #include "reports/output.h"
 #include "reports/plan_reports.h"
 #include "screen/keys.h"
 #include "support/builders.h"
 #include "support/report_fixture.h"
+#include "wbs/outline_view.h"
 
 namespace qv {
 namespace {
@@ -21,21 +24,7 @@ namespace {
 using test::at_col;
 using test::crlf_lines;
 using test::file_bytes;
-
-// The report's pages, each split into its lines.
-std::vector<std::vector<std::string>> pages_of(const std::string& bytes) {
-    std::vector<std::vector<std::string>> pages;
-    std::size_t from = 0, ff;
-    while ((ff = bytes.find('\f', from)) != std::string::npos) {
-        auto lines = crlf_lines(bytes.substr(from, ff - from));
-        EXPECT_EQ(lines.back(), "") << "a page ends after a line's CR LF";
-        lines.pop_back();
-        pages.push_back(lines);
-        from = ff + 1;
-    }
-    EXPECT_EQ(from, bytes.size()) << "the report ends with a form feed";
-    return pages;
-}
+using test::pages_of;
 
 class PlanReports : public test::ReportTest {
 protected:
@@ -158,6 +147,54 @@ TEST_F(PlanReports, GanttHeadingAtTheSavedScale) {
     ASSERT_GE(pages[0].size(), 8u);
     EXPECT_EQ(pages[0][6].substr(33, 5), "MONTH");
     EXPECT_EQ(pages[0][6].substr(8, 4), "NAME");
+}
+
+// The chart at the window saved with the project: the period names in the heading, and each
+// task's row as the schedule screen shows it, its bar from the Gantt view (registered as the
+// program's start-up does), its dependency mark in the type column; the heading again on
+// every page.
+TEST_F(PlanReports, GanttChartAtTheSavedWindow) {
+    set_gantt_text(gengantt);
+    std::vector<test::taskdef> tasks = {{1, 'L', "Design"}, {2, 'L', "Draw"}, {1, 'S', "Cable"}};
+    tasks.resize(60, {1, 'L', "Spare"});
+    test::open_project(tasks);
+    p.start = dton(1, 1, 1990);
+    auto days = [](int i, int sdate, int edate) {
+        t[i]->sdate = static_cast<int16_t>(sdate);
+        t[i]->edate = static_cast<int16_t>(edate);
+        t[i]->dur = static_cast<int16_t>(edate - sdate);
+    };
+    days(1, 0, 60);
+    days(2, 30, 90);
+    days(3, 45, 45);
+    link(3, 0, 1, 9, 100);  // Cable is due before Design ends
+    d.gscale = 30;
+    d.gdays = 6;
+    d.gstart = 30;
+    d.gend = 270;
+    save("chart");
+    d.gscale = 7;
+    d.gstart = 0;
+    auto pages = report(gantt_schedule_report_start, "chart");
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(pages[0].size(), 50u) << "5 heading lines, 3 of the chart's heading and 42 tasks";
+    ASSERT_EQ(pages[1].size(), 3u + 19) << "the chart's heading again and the other 19 tasks";
+    const std::string periods = "FEB :MAR :APR :MAY :JUN :JUL :AUG :SEP \xb3";  // Feb 15, Mar 17, ...
+    EXPECT_EQ(pages[0][6].substr(39, 40), periods);
+    EXPECT_EQ(pages[0][6].substr(33, 5), "MONTH");
+    EXPECT_EQ(pages[1][1], pages[0][6]);
+    // "|n   |T|name ... |bar", the bars before each column.
+    auto row = [](const char* n, char type, const char* name, std::string bar) {
+        std::string line = at_col(1, n).replace(6, 1, 1, type).replace(8, std::string(name).size(), name);
+        for (int col : {0, 5, 7, 38}) line[col] = '\xb3';
+        return line.replace(39, 40, bar);
+    };
+    std::string empty = std::string("    :    :    :    :    :    :    :    ") + "\xb3";
+    EXPECT_EQ(pages[0][8], row("0", 'P', "Test project", empty));
+    EXPECT_EQ(pages[0][9], row("1", 'L', " Design", std::string(empty).replace(0, 5, 5, '\xdf'))) << "to day 60";
+    EXPECT_EQ(pages[0][10], row("2", 'L', "  Draw", std::string(empty).replace(0, 10, 10, '\xf0'))) << "to day 90";
+    EXPECT_EQ(pages[0][11], row("3", '\xaf', " Cable", std::string(empty).replace(2, 1, "*"))) << "day 45";
+    EXPECT_EQ(pages[1][3].substr(0, 6), "\xb3" "42  \xb3");
 }
 
 TEST_F(PlanReports, ProjectThatDoesNotLoadGivesTheHeadings) {

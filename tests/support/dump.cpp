@@ -9,18 +9,6 @@
 namespace qv::test {
 
 namespace {
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 std::string attribute_runs(const uint8_t* row) {
     std::string out = " ";
@@ -36,11 +24,7 @@ std::string attribute_runs(const uint8_t* row) {
 }
 }  // namespace
 
-std::string utf8(std::string_view cp437) {
-    std::string out;
-    for (char c : cp437) append_utf8(out, cp437_to_unicode(static_cast<uint8_t>(c)));
-    return out;
-}
+std::string utf8(std::string_view cp437) { return cp437_to_utf8(cp437); }
 
 std::string screen_dump(const uint8_t* cells, bool attributes) {
     std::string out;

@@ -57,6 +57,20 @@ std::vector<std::string> crlf_lines(const std::string& bytes) {
     return lines;
 }
 
+std::vector<std::vector<std::string>> pages_of(const std::string& bytes) {
+    std::vector<std::vector<std::string>> pages;
+    std::size_t from = 0, ff;
+    while ((ff = bytes.find('\f', from)) != std::string::npos) {
+        auto lines = crlf_lines(bytes.substr(from, ff - from));
+        EXPECT_EQ(lines.back(), "") << "a page ends after a line's CR LF";
+        lines.pop_back();
+        pages.push_back(lines);
+        from = ff + 1;
+    }
+    EXPECT_EQ(from, bytes.size()) << "the report ends with a form feed";
+    return pages;
+}
+
 std::string at_col(int col, std::string_view text) {
     std::string line(79, ' ');
     line.replace(static_cast<std::size_t>(col), text.size(), text);

@@ -39,6 +39,9 @@ protected:
 
 // A file's lines split at CR LF (the last one is what follows the last CR LF).
 std::vector<std::string> crlf_lines(const std::string& bytes);
+// The pages of a disk report, each split into its lines: every page ends with CR LF and a form
+// feed, and the report with its last form feed.
+std::vector<std::vector<std::string>> pages_of(const std::string& bytes);
 // A report line: 79 blanks with the text at its column.
 std::string at_col(int col, std::string_view text);
 

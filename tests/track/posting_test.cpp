@@ -19,6 +19,7 @@
 #include "model/stores.h"
 #include "screen/keys.h"
 #include "support/builders.h"
+#include "support/entries.h"
 #include "support/fixture.h"
 #include "track/posting.h"
 
@@ -26,7 +27,10 @@ namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
+using test::expense;
 using test::file_bytes;
+using test::is_free;
+using test::timesheet;
 
 // The script terminal that also notes the message box's text at every key it is asked for:
 // posting only waits for keys in its messages.
@@ -50,31 +54,6 @@ struct totals {
 std::ostream& operator<<(std::ostream& os, const totals& t) {
     return os << "{chrg " << t.chrg << ": " << t.hworked << " " << t.hbilled << " " << t.dcharged
               << "}";
-}
-
-tsentry timesheet(int emp, const char* proj, int chrg, int worked, int billed) {
-    tsentry e{static_cast<int16_t>(emp),
-              {},
-              static_cast<int16_t>(chrg),
-              static_cast<int16_t>(worked),
-              static_cast<int16_t>(billed)};
-    set_text(e.proj, proj);
-    return e;
-}
-
-exentry expense(int sup, const char* proj, int chrg, int amount) {
-    exentry e{
-        static_cast<int16_t>(sup), {}, static_cast<int16_t>(chrg), static_cast<int16_t>(amount)};
-    set_text(e.proj, proj);
-    return e;
-}
-
-bool is_free(const tsentry& e) {
-    return e.emp == FREE_ENTRY && text_of(e.proj).empty() && e.chrg == 0 && e.worked == 0 &&
-           e.billed == 0;
-}
-bool is_free(const exentry& e) {
-    return e.sup == FREE_ENTRY && text_of(e.proj).empty() && e.chrg == 0 && e.amount == 0;
 }
 
 bool same(const tsentry& a, const tsentry& b) {

@@ -120,7 +120,7 @@ TEST_F(Range, FlaggingExtendsBeforeTheRangeAndCutsItsEndOtherwise) {
     const Step steps[] = {{5, 5, 5}, {9, 5, 9}, {3, 3, 9}, {6, 3, 6}};
     for (const Step& step : steps) {
         cursor_on(step.task);
-        flag();
+        flag(WBS_SCREEN);
         EXPECT_EQ(+d.flag1, step.first) << "after flagging " << step.task;
         EXPECT_EQ(+d.flag2, step.last) << "after flagging " << step.task;
     }
@@ -131,7 +131,7 @@ TEST_F(Range, UnflagShowsTheTypeLettersAgain) {
     open({{1, 'S'}, {1}, {1, 'S'}});
     mark(1, 3);
     for (int r = 0; r <= 3; ++r) drawrow(WBS_SCREEN, r);
-    unflag();
+    unflag(WBS_SCREEN);
     EXPECT_EQ(+d.flag1, -1);
     EXPECT_EQ(+d.flag2, -1);
     EXPECT_EQ(markers(), "PSLS");
@@ -152,7 +152,7 @@ TEST_F(Range, TaskZeroCannotBeFlaggedOrPicked) {
     open_flat(4);
     mark(2, 3);
     cursor_on(0);
-    expect_refusal(flag, "Can't include task zero!");
+    expect_refusal([] { flag(WBS_SCREEN); }, "Can't include task zero!");
     expect_refusal(pick, "Invalid Task.");
     EXPECT_EQ(+d.flag1, 2);
     EXPECT_EQ(+d.flag2, 3);
@@ -483,11 +483,11 @@ TEST_F(Range, FlagMarksShowInBothWindowsOfASplit) {
     open_flat(10);
     cursor_on(3);
     split(WBS_SCREEN);  // the upper window active, the lower one a copy of it
-    flag();
+    flag(WBS_SCREEN);
     jump();
     EXPECT_EQ(cell_char(9 + 3 + 6, 6), 176) << "the window jumped to shows the range";
     EXPECT_EQ(test::stale_rows(WBS_SCREEN), "");
-    unflag();
+    unflag(WBS_SCREEN);
     jump();
     EXPECT_EQ(cell_char(3 + 6, 6), 'L');
     EXPECT_EQ(test::stale_rows(WBS_SCREEN), "");

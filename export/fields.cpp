@@ -1,0 +1,49 @@
+// Text, dates and outline numbers for the exports.
+#include "export/fields.h"
+
+#include <cstdio>
+
+#include "model/calendar.h"
+#include "model/globals.h"
+#include "model/outline.h"
+#include "screen/cp437.h"
+
+namespace qv {
+
+std::string_view entered_part(std::string_view cp437) {
+    std::string_view text = cp437.substr(0, cp437.find(BLANK_MARK));
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+std::string entered_text(std::string_view cp437) { return cp437_to_utf8(entered_part(cp437)); }
+
+std::string iso_date(int day) {
+    const civil_date date = date_of(static_cast<long long>(p.start) + day);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    return text;
+}
+
+std::vector<outline_place> outline_places() {
+    const int n = p.ntasks > 0 ? p.ntasks : 0;
+    std::vector<outline_place> places(static_cast<size_t>(n));
+    if (n == 0) return places;
+    const std::vector<int16_t> parent = findparents();
+    places[0] = {0, "0"};
+    std::vector<int> last_child(static_cast<size_t>(n), 0);  // children numbered so far
+    for (int i = 1; i < n; ++i) {
+        const int up = parent[i];
+        const outline_place& above = places[up];
+        const std::string number = std::to_string(++last_child[up]);
+        places[i] = {above.depth + 1, up == 0 ? number : above.number + "." + number};
+    }
+    return places;
+}
+
+long long mean_hours(const resslot& r) {
+    const long long mean = (static_cast<long long>(r.low) + 4LL * r.exp + r.high) / 6;
+    return mean > 0 ? mean : 0;
+}
+
+}  // namespace qv

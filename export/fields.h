@@ -1,0 +1,36 @@
+// What every export writes of the records the same way: entered text in UTF-8, ISO dates of
+// task days, and the outline as other planners number it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/records.h"
+
+namespace qv {
+
+// The entered part of a text field: up to the first blank mark, trailing spaces cut; a field
+// never entered is empty. entered_text gives it in UTF-8.
+std::string_view entered_part(std::string_view cp437);
+std::string entered_text(std::string_view cp437);
+template <std::size_t N> std::string entered(const char (&field)[N]) {
+    return entered_text(text_of(field));
+}
+
+// "YYYY-MM-DD" of the day `day` counts from the project start p.start.
+std::string iso_date(int day);
+
+// Each task's depth below task 0 as its parents make it (a level gap does not count) and its
+// outline number from it: 1-based and dot-separated (1, 1.1, 1.2, 2), "0" for task 0.
+struct outline_place {
+    int depth;
+    std::string number;
+};
+std::vector<outline_place> outline_places();
+
+// The mean hours of a resource slot, (low + 4 x exp + high) / 6, never below 0.
+long long mean_hours(const resslot& r);
+
+}  // namespace qv

@@ -1,0 +1,55 @@
+// The float table: the text columns padded in code page 437, so that they count characters,
+// then written in UTF-8.
+#include "export/float_table.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "export/fields.h"
+#include "model/globals.h"
+#include "screen/cp437.h"
+
+namespace qv {
+
+namespace {
+// The WBS and name columns, as wide as their fields.
+constexpr size_t TEXT_WIDTH = 20;
+
+// A field's entered text as a column of the table.
+std::string column(std::string_view field) {
+    std::string cp437(entered_part(field).substr(0, TEXT_WIDTH));
+    cp437.resize(TEXT_WIDTH, ' ');
+    return cp437_to_utf8(cp437);
+}
+
+std::string figure(const task_float& f, int value) {
+    return f.known ? std::to_string(value) : std::string("-");
+}
+}  // namespace
+
+std::string float_table(const plan_float& floats) {
+    std::string out = "Critical path\n" + column("WBS") + "  Task\n";
+    bool any = false;
+    for (int i = 0; i < p.ntasks; ++i) {
+        if (!floats.tasks[i].critical()) continue;
+        out += column(text_of(t[i]->wbs)) + "  " + entered(t[i]->name) + '\n';
+        any = true;
+    }
+    if (!any) out += "(no task)\n";
+
+    char line[160];
+    std::snprintf(line, sizeof line, "  %-10s  %-10s  %6s  %6s  %6s\n", "Start", "End", "Days",
+                  "Total", "Free");
+    out += "\nFloat in days\n" + column("WBS") + "  " + column("Task") + line;
+    for (int i = 0; i < p.ntasks; ++i) {
+        const task& k = *t[i];
+        const task_float& f = floats.tasks[i];
+        std::snprintf(line, sizeof line, "  %-10s  %-10s  %6d  %6s  %6s\n",
+                      iso_date(k.sdate).c_str(), iso_date(k.edate).c_str(), k.dur,
+                      figure(f, f.total).c_str(), figure(f, f.free).c_str());
+        out += column(text_of(k.wbs)) + "  " + column(text_of(k.name)) + line;
+    }
+    return out;
+}
+
+}  // namespace qv

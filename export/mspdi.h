@@ -1,0 +1,18 @@
+// The project in memory as Microsoft Project XML (the MSPDI schema, UTF-8), the interchange
+// format that other planners import.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/float.h"
+
+namespace qv {
+
+// The whole document of the project in memory (one must be open). Days are whole days of a 24-hour
+// calendar that the document defines, so that durations, lags and slack mean calendar days as they
+// do here. Links are start-to-start with the lag of their percent; a link to or from task 0 (the
+// project summary task) or from a task to itself, which no importer takes, is left out.
+std::string mspdi_document(const std::vector<plan_link>& links, const plan_float& floats);
+
+}  // namespace qv

@@ -1,0 +1,201 @@
+// Parsing the command line and running its mode: the project is read by the program's own
+// loader, whose messages go to standard error instead of the message box.
+#include "main/cli.h"
+
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+#include "export/csv.h"
+#include "export/fields.h"
+#include "export/float_table.h"
+#include "export/mspdi.h"
+#include "host/host.h"
+#include "model/colours.h"
+#include "model/float.h"
+#include "model/globals.h"
+#include "model/project_file.h"
+#include "model/stores.h"
+
+namespace qv {
+
+namespace {
+constexpr const char* USAGE = "usage: quorvanteria [--help | --version | --export NAME --format "
+                              "mspdi|csv [--output FILE] | --critical NAME]\n";
+
+constexpr const char* HELP =
+    "\n"
+    "Without arguments the program is the full-screen planner in this terminal. With one of\n"
+    "these it works on the project files of the working directory (NAME.ppp, NAME.ddd and\n"
+    "NAME.ttt) and writes text:\n"
+    "\n"
+    "  --help             this text\n"
+    "  --version          the version\n"
+    "  --export NAME      project NAME for another planner or a spreadsheet, with the float\n"
+    "                     of every task:\n"
+    "    --format mspdi   Microsoft Project XML (MSPDI, UTF-8), which Microsoft Project, GNOME\n"
+    "                     Planner, ProjectLibre and others import\n"
+    "    --format csv     CSV (RFC 4180, UTF-8), a header row and one row a task\n"
+    "    --output FILE    into FILE instead of standard output\n"
+    "  --critical NAME    the tasks on the critical path of project NAME and the total and\n"
+    "                     free float of every task, in days\n"
+    "\n"
+    "A link from task i to task j at q percent holds j's start at or after i's start plus\n"
+    "floor(q x i's duration / 100) days. A task's total float is how many days its start may\n"
+    "slip before it holds back a linked task beyond that task's own float or ends after its\n"
+    "parent; its free float, how many days it may slip before it holds back any task or ends\n"
+    "after its parent. A task with total float 0 or less is critical. Tasks on a cycle of links\n"
+    "are named on standard error and get no float.\n"
+    "\n"
+    "Exit status: 0 done, 1 a project or settings file that cannot be read or an output that\n"
+    "cannot be written, 2 arguments not understood.\n";
+
+enum class mode { none, help, version, export_, critical };
+
+struct request {
+    mode chosen = mode::none;
+    std::string name;
+    std::optional<std::string> format, output;
+};
+
+// The options: the mode each one chooses (none for the export's own options) and whether a
+// value follows it.
+struct option {
+    std::string_view word;
+    mode chooses;
+    bool takes_value;
+};
+constexpr option options[] = {
+    {"--help", mode::help, false},       {"--version", mode::version, false},
+    {"--export", mode::export_, true},   {"--critical", mode::critical, true},
+    {"--format", mode::none, true},      {"--output", mode::none, true},
+};
+
+// Reads the arguments into a request; an empty string when they make one, else why not.
+std::string parse(const std::vector<std::string>& args, request& r) {
+    for (size_t a = 0; a < args.size(); ++a) {
+        const std::string_view arg = args[a];
+        const size_t equals = arg.find('=');
+        const std::string_view word = arg.substr(0, equals);
+        const option* o = nullptr;
+        for (const option& candidate : options)
+            if (arg.starts_with("--") && candidate.word == word) o = &candidate;
+        if (!o)
+            return std::string(arg.starts_with("-") ? "unknown option: "
+                                                    : "unexpected argument: ") +
+                   std::string(arg);
+        std::optional<std::string> value;
+        if (equals != std::string_view::npos) {
+            if (!o->takes_value) return std::string(word) + " takes no value";
+            value = std::string(arg.substr(equals + 1));
+        } else if (o->takes_value) {
+            if (a + 1 == args.size()) return std::string(word) + " needs a value";
+            value = args[++a];
+        }
+        if (o->chooses == mode::none) {
+            std::optional<std::string>& slot = word == "--format" ? r.format : r.output;
+            if (slot) return std::string(word) + " is given twice";
+            slot = value;
+            continue;
+        }
+        if (r.chosen != mode::none)
+            return "one of --help, --version, --export and --critical at a time";
+        r.chosen = o->chooses;
+        if (value) r.name = *value;
+    }
+    if (r.chosen == mode::none) return "--format and --output go with --export";
+    if (r.chosen != mode::export_ && (r.format || r.output))
+        return "--format and --output go with --export";
+    if (r.chosen == mode::export_ && !r.format)
+        return "--export needs --format mspdi or --format csv";
+    if (r.format && *r.format != "mspdi" && *r.format != "csv")
+        return "unknown format: " + *r.format + " (mspdi or csv)";
+    return "";
+}
+
+// Loads the project through the program's loader; its messages, and the one for a project
+// that is not there, go to err.
+bool load(const std::string& name, std::ostream& err) {
+    bool said = false;
+    set_error_output([&](const char* text) {
+        err << "quorvanteria: " << name << ": " << text << '\n';
+        said = true;
+    });
+    struct give_back {
+        ~give_back() { set_error_output(nullptr); }
+    } guard;
+    load_new(name);
+    if (p.ntasks > 0) return true;
+    if (!said) err << "quorvanteria: " << name << ": File opening error.\n";
+    return false;
+}
+
+std::string task_title(int i) {
+    const std::string wbs = entered(t[i]->wbs);
+    const std::string name = entered(t[i]->name);
+    return wbs.empty() ? name : wbs + " " + name;
+}
+
+void report_cycles(const std::string& name, const plan_float& floats, std::ostream& err) {
+    for (const std::vector<int>& cycle : floats.cycles) {
+        err << "quorvanteria: " << name << ": tasks on a cycle of links, given no float:";
+        for (size_t k = 0; k < cycle.size(); ++k) err << (k ? ", " : " ") << task_title(cycle[k]);
+        err << '\n';
+    }
+}
+
+// Writes the text where it was asked for; a file is replaced whole or not at all.
+bool deliver(const std::string& text, const std::optional<std::string>& output, std::ostream& out,
+             std::ostream& err) {
+    if (output) {
+        if (replace_file(*output, text)) return true;
+        err << "quorvanteria: " << *output << ": File saving error.\n";
+        return false;
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (out) return true;
+    err << "quorvanteria: standard output: File saving error.\n";
+    return false;
+}
+
+int run(const request& r, std::ostream& out, std::ostream& err) {
+    if (r.chosen == mode::help || r.chosen == mode::version) {
+        const std::string text = r.chosen == mode::help ? std::string(USAGE) + HELP
+                                                        : std::string(version) + "\n";
+        return deliver(text, {}, out, err) ? 0 : 1;
+    }
+    if (r.chosen == mode::export_) {
+        // The resources are the employees of the settings.
+        const std::string failure = startup_load();
+        if (!failure.empty()) {
+            err << "quorvanteria: " << failure << '\n';
+            return 1;
+        }
+    }
+    if (!load(r.name, err)) return 1;
+    const std::vector<plan_link> links = plan_links();
+    const plan_float floats = float_of_plan(links);
+    report_cycles(r.name, floats, err);
+    std::string text;
+    if (r.chosen == mode::critical)
+        text = float_table(floats);
+    else if (*r.format == "mspdi")
+        text = mspdi_document(links, floats);
+    else
+        text = csv_document(links, floats);
+    return deliver(text, r.output, out, err) ? 0 : 1;
+}
+}  // namespace
+
+int command_line(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    request r;
+    const std::string wrong = parse(args, r);
+    if (!wrong.empty()) {
+        err << "quorvanteria: " << wrong << '\n' << USAGE;
+        return 2;
+    }
+    return run(r, out, err);
+}
+
+}  // namespace qv

@@ -1,0 +1,235 @@
+// The command-line modes: their arguments, the loader's messages as text, the critical-path
+// table, where the output goes, and the real program's exit status without a terminal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "main/cli.h"
+#include "model/globals.h"
+#include "model/project_file.h"
+#include "support/command.h"
+#include "support/fixture.h"
+#include "support/plans.h"
+
+namespace qv {
+namespace {
+
+using test::file_bytes;
+using test::write_bytes;
+
+constexpr const char* USAGE = "usage: quorvanteria [--help | --version | --export NAME --format "
+                              "mspdi|csv [--output FILE] | --critical NAME]\n";
+
+// Each command runs in the fixture's directory, which holds the delivered settings and the
+// manual's example saved as "launch". The fixture's terminal has no keys: a message box that
+// waited for one would end the test.
+class Cli : public test::QvTest {
+protected:
+    void SetUp() override {
+        test::QvTest::SetUp();
+        test::open_worked_example();
+        ASSERT_EQ(save_project(), 0);
+    }
+
+    int run(const std::vector<std::string>& args) {
+        out.str("");
+        err.str("");
+        return command_line(args, out, err);
+    }
+
+    std::ostringstream out, err;
+};
+
+TEST_F(Cli, ArgumentsItDoesNotUnderstand) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* why;
+    } cases[] = {
+        {{"--frobnicate"}, "unknown option: --frobnicate"},
+        {{"-x"}, "unknown option: -x"},
+        {{"launch"}, "unexpected argument: launch"},
+        {{"--critical"}, "--critical needs a value"},
+        {{"--version=2"}, "--version takes no value"},
+        {{"--export", "launch"}, "--export needs --format mspdi or --format csv"},
+        {{"--export", "launch", "--format", "xml"}, "unknown format: xml (mspdi or csv)"},
+        {{"--export", "launch", "--format", "csv", "--format=csv"}, "--format is given twice"},
+        {{"--critical", "launch", "--output", "x"}, "--format and --output go with --export"},
+        {{"--format", "csv"}, "--format and --output go with --export"},
+        {{"--help", "--version"}, "one of --help, --version, --export and --critical at a time"},
+        {{"--critical", "launch", "--export", "launch"},
+         "one of --help, --version, --export and --critical at a time"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.args), 2) << c.why;
+        EXPECT_EQ(out.str(), "") << c.why;
+        EXPECT_EQ(err.str(), std::string("quorvanteria: ") + c.why + "\n" + USAGE);
+    }
+}
+
+TEST_F(Cli, HelpAndVersion) {
+    EXPECT_EQ(run({"--version"}), 0);
+    EXPECT_EQ(out.str(), "Quorvanteria 1.0\n");
+    EXPECT_EQ(err.str(), "");
+
+    EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_EQ(out.str().rfind(USAGE, 0), 0u);
+    for (const char* option : {"--export NAME", "--format mspdi", "--format csv", "--output FILE",
+                               "--critical NAME", "Exit status"})
+        EXPECT_NE(out.str().find(option), std::string::npos) << option;
+    EXPECT_EQ(err.str(), "");
+}
+
+// The manual's example: "Launch" from 3 March 2025, days counted from the start.
+TEST_F(Cli, CriticalPathOfTheManualsExample) {
+    EXPECT_EQ(run({"--critical", "launch"}), 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(out.str(),
+              "Critical path\n"
+              "WBS                   Task\n"
+              "                      Launch\n"
+              "0.                    Design\n"
+              "1.                    Build\n"
+              "4.                    Test\n"
+              "\n"
+              "Float in days\n"
+              "WBS                   Task                  Start       End           Days   Total"
+              "    Free\n"
+              "                      Launch                2025-03-03  2025-04-02      30       0"
+              "       0\n"
+              "0.                    Design                2025-03-03  2025-03-13      10       0"
+              "       0\n"
+              "1.                    Build                 2025-03-13  2025-03-28      15       0"
+              "       0\n"
+              "2.                    Manual                2025-03-08  2025-03-15       7      10"
+              "       0\n"
+              "3.                    Print                 2025-03-15  2025-03-18       3      10"
+              "      10\n"
+              "4.                    Test                  2025-03-28  2025-04-02       5       0"
+              "       0\n");
+}
+
+// A cycle is named on standard error; its tasks, and the project that only they make up, show
+// no float, and no task is critical.
+TEST_F(Cli, ACycleOfLinksIsNamedAndGetsNoFloat) {
+    test::open_worked_example();
+    test::link(1, 5, 100);  // Design after Test: every task is on a cycle
+    ASSERT_EQ(save_project(), 0);
+    EXPECT_EQ(run({"--critical", "launch"}), 0);
+    EXPECT_EQ(err.str(), "quorvanteria: launch: tasks on a cycle of links, given no float: "
+                         "0. Design, 1. Build, 2. Manual, 3. Print, 4. Test\n");
+    const std::string table = out.str();
+    EXPECT_NE(table.find("Critical path\nWBS                   Task\n(no task)\n"),
+              std::string::npos);
+    EXPECT_NE(table.find("2025-03-13  2025-03-28      15       -       -\n"), std::string::npos)
+        << table;
+
+    EXPECT_EQ(run({"--export", "launch", "--format", "csv"}), 0);
+    EXPECT_EQ(err.str(), "quorvanteria: launch: tasks on a cycle of links, given no float: "
+                         "0. Design, 1. Build, 2. Manual, 3. Print, 4. Test\n");
+    EXPECT_NE(out.str().find(",2025-03-03,2025-03-13,10,0,0,0,0,0.0,0.0,0,4.,,\r\n"),
+              std::string::npos)
+        << out.str();
+}
+
+// What the loader finds wrong comes out as its own message on standard error, exit status 1
+// and nothing on standard output; a project that is not there is "File opening error.".
+TEST_F(Cli, ProjectsThatCannotBeRead) {
+    const std::string ppp = file_bytes("launch.ppp");
+    const std::string ttt = file_bytes("launch.ttt");
+    struct Case {
+        const char* what;
+        void (*damage)(const std::string& ppp, const std::string& ttt);
+        const char* message;
+    } cases[] = {
+        {"missing", [](const std::string&, const std::string&) {
+             std::filesystem::remove("launch.ppp");
+         }, "File opening error."},
+        {"another version", [](const std::string& ppp, const std::string&) {
+             write_bytes("launch.ppp", "Quorvanteria 0.9" + ppp.substr(16));
+         }, "Invalid Version."},
+        {"short header", [](const std::string& ppp, const std::string&) {
+             write_bytes("launch.ppp", ppp.substr(0, 40));
+         }, "File read error."},
+        {"tasks missing", [](const std::string&, const std::string& ttt) {
+             write_bytes("launch.ttt", ttt.substr(0, 3 * sizeof(task)));
+         }, "File read error."},
+        {"no view state", [](const std::string&, const std::string&) {
+             std::filesystem::remove("launch.ddd");
+         }, "File opening error."},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(save_project(), 0);
+        c.damage(ppp, ttt);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--critical", "launch"},
+              std::vector<std::string>{"--export", "launch", "--format", "mspdi"}}) {
+            EXPECT_EQ(run(args), 1) << c.what;
+            EXPECT_EQ(out.str(), "") << c.what;
+            EXPECT_EQ(err.str(), std::string("quorvanteria: launch: ") + c.message + "\n")
+                << c.what;
+        }
+        test::open_worked_example();
+    }
+}
+
+// The export names the employees of the settings, so it needs them; the critical path does not.
+TEST_F(Cli, TheExportReadsTheSettings) {
+    std::filesystem::remove("xxxx0001");
+    EXPECT_EQ(run({"--export", "launch", "--format", "csv"}), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "quorvanteria: Can't find xxxx0001.\n");
+    EXPECT_EQ(run({"--critical", "launch"}), 0);
+    EXPECT_EQ(err.str(), "");
+}
+
+// --output replaces the file whole with what standard output would have had; a file it cannot
+// write is reported and the output is not sent elsewhere.
+TEST_F(Cli, WhereTheOutputGoes) {
+    ASSERT_EQ(run({"--export", "launch", "--format", "csv"}), 0);
+    const std::string csv = out.str();
+    write_bytes("launch.csv", "an older export");
+    EXPECT_EQ(run({"--export", "launch", "--format=csv", "--output=launch.csv"}), 0);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(file_bytes("launch.csv"), csv);
+
+    std::filesystem::create_directory("folder");
+    for (const char* target : {"folder", "missing/launch.xml"}) {
+        EXPECT_EQ(run({"--export", "launch", "--format", "mspdi", "--output", target}), 1);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(err.str(), std::string("quorvanteria: ") + target + ": File saving error.\n");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory("folder"));
+    EXPECT_TRUE(std::filesystem::is_empty("folder"));
+
+    std::ostream broken(nullptr);
+    err.str("");
+    EXPECT_EQ(command_line({"--critical", "launch"}, broken, err), 1);
+    EXPECT_EQ(err.str(), "quorvanteria: standard output: File saving error.\n");
+}
+
+// The real program: no terminal needed, and its exit status as the shell sees it.
+TEST_F(Cli, TheProgramsExitStatus) {
+    const std::string quorvanteria = "env -u TERM " + test::program();
+    struct Case {
+        const char* args;
+        int status;
+        const char* err;
+    } cases[] = {
+        {" --critical launch </dev/null", 0, ""},
+        {" --bogus </dev/null", 2, "quorvanteria: unknown option: --bogus\n"},
+        {" --critical gone </dev/null", 1, "quorvanteria: gone: File opening error.\n"},
+        {" --version >/dev/full", 1, "quorvanteria: standard output: File saving error.\n"},
+    };
+    for (const Case& c : cases) {
+        const test::command_result r = test::run_command(quorvanteria + c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.err.substr(0, r.err.find("usage:")), c.err) << c.args;
+    }
+}
+
+}  // namespace
+}  // namespace qv
