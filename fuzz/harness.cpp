@@ -3,8 +3,6 @@
 
 #include <unistd.h>
 
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
@@ -21,10 +19,10 @@
 #include "plan/cost_screen.h"
 #include "reports/queue.h"
 #include "screen/keys.h"
-#include "screen/video.h"
 #include "setup/organization.h"
 #include "support/builders.h"
 #include "support/headless.h"
+#include "support/reset.h"
 #include "track/entry.h"
 #include "track/posting.h"
 #include "wbs/navigation.h"
@@ -76,15 +74,7 @@ void write_project(const std::string& base, const std::string (&files)[3]) {
 }
 
 void fresh_globals() {
-    freetasks();
-    std::memset(&p, 0, sizeof p);
-    std::memset(&d, 0, sizeof d);
-    std::memset(&s, 0, sizeof s);
-    std::memset(&sp, 0, sizeof sp);
-    std::memset(ts, 0, sizeof ts);
-    std::memset(ex, 0, sizeof ex);
-    std::memset(video, 0, sizeof video);
-    _cursor = 0;
+    test::reset_globals();
     term.script.clear();
     set_terminal(&term);
     set_host_today(host_date{1990, 6, 15});
