@@ -163,8 +163,7 @@ std::string settings(std::string_view input) {
     if (!start().empty()) return "";
     std::string broken = check_settings();
     if (!broken.empty()) return broken;
-    // Every field of the organization screen, an employee, a supplier and a lease month
-    // chosen on the way, then Esc.
+    // The organization screen over what was loaded, every field walked with Tab, then Esc.
     term.script.clear();
     for (int i = 0; i < 30; ++i) term.keys({K_TAB});
     term.keys({K_ESC});
