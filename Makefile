@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE ?= cmake
 
-.PHONY: all build run test soak bench deb clean
+.PHONY: all build run test soak bench fuzz deb clean
 
 all: build
 
@@ -25,18 +25,21 @@ test:
 	cd build-test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest -j $(JOBS) --output-on-failure
 
-# The random run of the WBS screen's commands at length, optimised and with the sanitizers, one
-# seed after another: SOAK_SEEDS and SOAK_COMMANDS may be set in the environment.
+# The random runs at length, optimised and with the sanitizers, one seed after another: the WBS
+# screen's commands (SOAK_COMMANDS for each seed) and random keys into the whole program
+# (SOAK_KEYS for each seed, a million over the four); SOAK_SEEDS, SOAK_COMMANDS and SOAK_KEYS
+# may be set in the environment.
 SOAK_SEEDS ?= 1 2 3 4
 SOAK_COMMANDS ?= 1000000
+SOAK_KEYS ?= 250000
 soak:
 	@bash scripts/install-deps test
 	$(CMAKE) -S . -B build-soak -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON -DQV_TESTS=ON
 	$(CMAKE) --build build-soak -j $(JOBS) --target qv_tests
 	for seed in $(SOAK_SEEDS); do \
-		QV_SOAK_SEED=$$seed QV_SOAK_COMMANDS=$(SOAK_COMMANDS) ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		build-soak/tests/qv_tests --gtest_filter='*RandomOperations*' || exit 1; \
+		QV_SOAK_SEED=$$seed QV_SOAK_COMMANDS=$(SOAK_COMMANDS) QV_SOAK_KEYS=$(SOAK_KEYS) \
+		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		build-soak/tests/qv_tests --gtest_filter='*RandomOperations*:*RandomKeys*' || exit 1; \
 	done
 
 bench:
@@ -44,6 +47,16 @@ bench:
 	$(CMAKE) -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=ON
 	$(CMAKE) --build build-bench -j $(JOBS)
 	for b in build-bench/bench/*_bench; do $$b --benchmark_min_time=0.2; done
+
+# The fuzz targets (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer), each
+# for FUZZ_SECONDS, FUZZ_JOBS at a time; FUZZ_SECONDS=1800 is the longer run.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 4
+fuzz:
+	@bash scripts/install-deps fuzz
+	CC=clang CXX=clang++ $(CMAKE) -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON -DQV_TESTS=OFF
+	$(CMAKE) --build build-fuzz -j $(JOBS)
+	FUZZ_JOBS=$(FUZZ_JOBS) bash fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
 # The Debian package, built by CPack from the install rules: DEB_BUILD/quorvanteria_1.0_ARCH.deb.
 DEB_BUILD ?= build-deb
@@ -55,4 +68,4 @@ deb:
 	cd $(DEB_BUILD) && $(CPACK) -G DEB
 
 clean:
-	rm -rf build build-test build-soak build-bench build-deb
+	rm -rf build build-test build-soak build-bench build-fuzz build-deb

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "main/cli.h"
+#include "main/rescue.h"
 #include "main/startup.h"
 #include "screen/terminfo_terminal.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     qv::set_terminal(term.get());
+    qv::set_ending_action(qv::keep_unsaved_work);
     int status = qv::quorvanteria(qv::restore_terminal);
     qv::restore_terminal();
     qv::set_terminal(nullptr);

@@ -160,11 +160,15 @@ bool confirm_exit() {
     return yes;
 }
 
+void (*after_command)(int code) = nullptr;
+
 void main_loop() {
     int g = main_menu(1);
     for (;;) {
         // An exit whose save offer failed or was abandoned goes back to the menu.
-        if (dispatch(g) && g == QUIT) return;
+        const bool ran = dispatch(g);
+        if (after_command) after_command(g);
+        if (ran && g == QUIT) return;
         clear();
         g = main_menu(0);
         if (g == QUIT && !confirm_exit()) g = -1;
@@ -181,6 +185,8 @@ bool dispatch(int code) {
     }
     return true;
 }
+
+void set_after_command(void (*check)(int code)) { after_command = check; }
 
 int quorvanteria(const std::function<void()>& give_back) {
     if (!start_up(give_back)) return 1;

@@ -44,6 +44,22 @@ const char* take_records(int wanted, std::vector<task*>& fillers, task*& spare) 
     return nullptr;
 }
 
+// The charge number of a new filler. Charge numbers are handed out up to 65534; once the counter
+// stands at 65535 a filler must still be made, and takes the lowest number no task holds.
+int16_t filler_charge() {
+    constexpr uint16_t NONE_LEFT = 0xFFFF;
+    const uint16_t next = static_cast<uint16_t>(p.nextchrg);
+    if (next != NONE_LEFT) {
+        ++p.nextchrg;
+        return static_cast<int16_t>(next);
+    }
+    std::vector<bool> used(NONE_LEFT + 1);
+    for (int i = 0; i < p.ntasks; ++i) used[static_cast<uint16_t>(t[i]->chrg)] = true;
+    int c = 1;
+    while (used[c]) ++c;
+    return static_cast<int16_t>(c);
+}
+
 // The filler at index i: one level below the task before it, with its category and type.
 void make_filler(int i) {
     const task& before = *t[i - 1];
@@ -52,7 +68,7 @@ void make_filler(int i) {
     std::memcpy(filler.cat, before.cat, sizeof filler.cat);
     filler.type = before.type;
     filler.level = static_cast<uint8_t>(before.level + 1);
-    filler.chrg = p.nextchrg++;
+    filler.chrg = filler_charge();
     set_text(filler.name, "@@@@@@@@@@@@@@@@@@@@");
 }
 

@@ -153,13 +153,23 @@ std::string check_view() {
 
 }  // namespace
 
-std::string check_invariants() {
-    for (auto check : {check_table, check_tasks, check_numbers, check_charges, check_view}) {
+namespace {
+template <typename... Checks> std::string first_broken(Checks... checks) {
+    for (auto check : {checks...}) {
         if (p.ntasks == 0 && check != check_table) break;
         std::string broken = check();
         if (!broken.empty()) return broken;
     }
     return "";
+}
+}  // namespace
+
+std::string check_invariants() {
+    return first_broken(check_table, check_tasks, check_numbers, check_charges, check_view);
+}
+
+std::string check_loaded_invariants() {
+    return first_broken(check_table, check_tasks, check_numbers, check_view);
 }
 
 }  // namespace qv

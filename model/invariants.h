@@ -12,4 +12,10 @@ namespace qv {
 // the spare record present; the posted charges rolled up the outline.
 std::string check_invariants();
 
+// The same but for the roll-up of the posted charges, which posting does not keep (it shares a
+// charge out below its task in whole units, so a parent may hold more than its children) and
+// which the commands that change the outline bring back: what every project the program
+// holds is held to, one loaded from a file included.
+std::string check_loaded_invariants();
+
 }  // namespace qv

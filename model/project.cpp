@@ -135,24 +135,34 @@ void repair_capacity() {
     if (p.maxtasks < p.ntasks || p.maxtasks > MAXTASKS) setmaxtasks();
 }
 
-// Charge numbers are handed out upward in the unsigned order they are shown in. The next one
-// lies above every one in use, so that none is handed out twice; when none is left above
-// them, the lowest free one is taken.
-void repair_nextchrg() {
+// Charge numbers name tasks for links, timesheets and expenses, and are handed out upward in
+// the unsigned order they are shown in, up to 65534. No two tasks share one: a number a file
+// repeats stays with its first task, and a later task holding it, like one holding 65535 (never
+// handed out), gets a free one above those in use (the lowest free one once 65534 is taken).
+// The next one lies above every one in use, so that none is handed out twice.
+void repair_charges() {
+    constexpr int NONE = UINT16_MAX;
     std::vector<bool> used(UINT16_MAX + 1);
     int highest = 0;
+    std::vector<int> renamed;
     for (int i = 0; i < p.ntasks; ++i) {
         const uint16_t c = static_cast<uint16_t>(t[i]->chrg);
+        if (c == NONE || used[c]) {
+            renamed.push_back(i);
+            continue;
+        }
         used[c] = true;
         if (c > highest) highest = c;
     }
-    if (static_cast<uint16_t>(p.nextchrg) > highest) return;
-    int next = highest + 1;
-    if (next > UINT16_MAX) {
-        next = 1;
-        while (used[next]) ++next;
+    int low = 1;
+    for (int i : renamed) {
+        int c = highest < NONE - 1 ? ++highest : low;
+        while (used[c]) c = ++low;
+        used[c] = true;
+        t[i]->chrg = static_cast<int16_t>(static_cast<uint16_t>(c));
     }
-    p.nextchrg = static_cast<int16_t>(static_cast<uint16_t>(next));
+    if (static_cast<uint16_t>(p.nextchrg) <= highest)
+        p.nextchrg = static_cast<int16_t>(static_cast<uint16_t>(highest + 1));
 }
 
 bool rows_in_table() {
@@ -217,8 +227,10 @@ void repair_view() {
     d.namewidth = NAME_WIDTH;
     if (!rows_in_table() || !active_window_sound()) refill_view();
     repair_other_window();
-    int f1 = d.flag1, f2 = d.flag2;
-    if ((f1 != -1 && !shows_task(f1)) || (f2 != -1 && !shows_task(f2))) d.flag1 = d.flag2 = -1;
+    // A range runs forward from a task below the root, or there is none.
+    const int f1 = d.flag1, f2 = d.flag2;
+    const bool no_range = f1 == -1 && f2 == -1;
+    if (!no_range && !(f1 >= 1 && f1 <= f2 && shows_task(f2))) d.flag1 = d.flag2 = -1;
     if (!gantt_scale(d.gscale)) {
         d.gscale = 7;
         d.gend = static_cast<int16_t>(d.gstart + 8 * 7);
@@ -250,7 +262,10 @@ void repair_task(int i) {
 void repair_project() {
     for (int i = 0; i < p.ntasks; ++i) repair_task(i);
     repair_capacity();
-    repair_nextchrg();
+    repair_charges();
+    // The WBS numbers follow the levels, as the program keeps them; a file may say otherwise.
+    set_text(t[0]->wbs, "");
+    renumber(0);
     repair_view();
 }
 

@@ -63,9 +63,11 @@ bool read_tasks(const std::string& bytes, int n) {
 }
 
 
-// A failure after the header was read: p keeps what it read, but no project is open.
+// A failure after the header was read: p keeps what it read, but no project is open, and the
+// capacity is the one computed for none (the header's may be anything).
 void no_project(const char* message) {
     p.ntasks = 0;
+    setmaxtasks();
     if (message) error(message);
 }
 } // namespace
@@ -77,10 +79,11 @@ std::string project_name(std::string_view typed) {
     return name;
 }
 
-int save_project() {
+int save_project() { return save_project_as(project_name(text_of(p.fname))); }
+
+int save_project_as(const std::string& base) {
     if (p.ntasks <= 0) return 1;
     // A save under an empty name could never be recalled: an empty name only discards.
-    std::string base = project_name(text_of(p.fname));
     if (base.empty()) return 1;
 
     std::string head(version, VERSION_LEN);
@@ -116,7 +119,7 @@ void load_new(std::string_view name) {
 
     if (!read_file(base + ".ttt", bytes)) return no_project(nullptr);
     p.ntasks = 0;
-    if (!read_tasks(bytes, n)) return;
+    if (!read_tasks(bytes, n)) return no_project(nullptr);
     p.ntasks = static_cast<int16_t>(n);
     repair_project();
 }

@@ -18,6 +18,8 @@ std::vector<std::string> project_files(const std::string& base);
 // Writes the project in memory under p.fname; 0 when all three files were written, else 1
 // (also when there is no project or no name). Changes nothing in memory.
 int save_project();
+// The same under another base name (the header is written as it is in memory).
+int save_project_as(const std::string& base);
 
 // Discards the project in memory, then loads the named one; an empty name only discards.
 // Success shows as p.ntasks above 0. Damage inside a file is reported here; a missing file is

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,21 @@ bool have_shell_modes = false;
 // A resize is noted by its handler and wakes a wait for a key through the pipe.
 volatile sig_atomic_t resized = 0;
 int wake_pipe[2] = {-1, -1};
+
+// SIGTERM and SIGHUP are only noted by their handler, which wakes a wait for a key; the wait
+// then ends the program through the ending action, outside the handler, where it may write
+// files and allocate.
+volatile sig_atomic_t ending_signal = 0;
+void (*ending_action)(int sig) = nullptr;
+
+bool is_ending(int sig) { return sig == SIGTERM || sig == SIGHUP; }
+
+void wake() {
+    char b = 0;
+    if (write(wake_pipe[1], &b, 1) < 0) {
+        // The pipe is full: a wake-up is pending anyway.
+    }
+}
 
 constexpr int handled_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT,
                                    SIGSEGV, SIGBUS, SIGFPE, SIGILL};
@@ -72,7 +88,16 @@ void give_back_now() {
     if (have_shell_modes) tcsetattr(STDIN_FILENO, TCSANOW, &shell_modes);
 }
 
+// A hang-up often comes twice (from the kernel as the terminal closes, and from the terminal's
+// server), so a second ending signal is the same news and is dropped.
 void on_signal(int sig, siginfo_t* info, void*) {
+    if (is_ending(sig)) {
+        int saved = errno;
+        if (!ending_signal) ending_signal = sig;
+        wake();
+        errno = saved;
+        return;
+    }
     give_back_now();
     for (int i = 0; i < signal_count; ++i)
         if (handled_signals[i] == sig) sigaction(sig, &previous[i], nullptr);
@@ -84,10 +109,7 @@ void on_signal(int sig, siginfo_t* info, void*) {
 void on_resize_signal(int) {
     int saved = errno;
     resized = 1;
-    char b = 0;
-    if (write(wake_pipe[1], &b, 1) < 0) {
-        // The pipe is full: a wake-up is pending anyway.
-    }
+    wake();
     errno = saved;
 }
 
@@ -130,6 +152,27 @@ void drain_wake_pipe() {
     char buf[64];
     while (read(wake_pipe[0], buf, sizeof buf) > 0) {
     }
+}
+
+// Ends the program as the signal means, the terminal given back and the ending action run
+// first. A signal ignored (SIGHUP under nohup) still ends it, with the status a shell gives.
+// The ending signals are held back meanwhile: once the handlers are gone, the hang-up that
+// the kernel sends after the end of the input must not end the program before its work is kept.
+[[noreturn]] void end_by(int sig) {
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGHUP);
+    sigaddset(&ending, SIGTERM);
+    sigprocmask(SIG_BLOCK, &ending, nullptr);
+    restore_terminal();
+    if (ending_action) ending_action(sig);
+    struct sigaction now {};
+    if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+    }
+    sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+    std::exit(128 + sig);
 }
 
 // ---- Locale, terminal type and modes.
@@ -313,6 +356,7 @@ std::optional<int> TerminfoTerminal::take_key(bool complete) {
 // Once the terminal is given back nobody can type: Esc abandons whatever still asks.
 int TerminfoTerminal::key() {
     while (terminal_open) {
+        if (ending_signal) end_by(ending_signal);
         if (pending) {
             int k = *pending;
             pending.reset();
@@ -325,17 +369,16 @@ int TerminfoTerminal::key() {
         if (got == input::timeout) pending = take_key(true);
         // The end of the input is a hang-up without a SIGHUP (one ignored under nohup). Nobody
         // can answer any more, so end as a hang-up does rather than wait on a dead terminal.
-        if (got == input::hung_up) {
-            restore_terminal();
-            std::exit(128 + SIGHUP);
-        }
+        if (got == input::hung_up) end_by(SIGHUP);
     }
     return K_ESC;
 }
 
-// A sequence that has begun to arrive counts as a key waiting.
+// A sequence that has begun to arrive counts as a key waiting; so does the end of the program,
+// so that a long redraw gives up and the wait for the key ends it.
 bool TerminfoTerminal::key_waiting() {
     if (!terminal_open) return false;
+    if (ending_signal) return true;
     for (;;) {
         if (pending) return true;
         pending = take_key(false);
@@ -392,5 +435,7 @@ void restore_terminal() {
     give_back_now();
     remove_signal_handlers();
 }
+
+void set_ending_action(void (*action)(int sig)) { ending_action = action; }
 
 }  // namespace qv

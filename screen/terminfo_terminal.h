@@ -17,4 +17,11 @@ std::unique_ptr<Terminal> open_terminal(std::string* why);
 // twice; the Terminal's destructor calls it too.
 void restore_terminal();
 
+// What the program does when it is told to end (SIGTERM) or its terminal goes away (SIGHUP, or
+// the end of its input): run from the program's own flow at its next wait for a key, never
+// from the signal handler, after the terminal is given back. The program then ends as the
+// signal means. Without an action it just ends so. Further such signals change nothing (a
+// hang-up often comes twice); SIGKILL still ends the program at once.
+void set_ending_action(void (*action)(int sig));
+
 }  // namespace qv

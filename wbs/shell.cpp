@@ -80,12 +80,12 @@ void runcommand(const planning& screen, int code) {
     const plancommand* c = find(screen.commands, code);
     if (!c) c = find(moves, code);
     if (!c) return;
+    // Marked before the command runs, so that what it does while it waits for keys (the tasks
+    // of a long insertion) is kept if the program must end there.
+    if (c->marks_changed) p.changed = 1;
     c->run(screen.screen);
-    if (c->marks_changed) {
-        p.changed = 1;
-        // The table may have changed under the window that is not active.
-        refillother(screen.screen);
-    }
+    // The table may have changed under the window that is not active.
+    if (c->marks_changed) refillother(screen.screen);
 }
 
 void leaveplan(int screen) {

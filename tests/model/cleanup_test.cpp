@@ -82,6 +82,24 @@ TEST_F(Cleanup, LevelGapsGetFillers) {
     EXPECT_EQ(text_of(t[3]->wbs), "0.0.0.");
 }
 
+// Charge numbers end at 65534: with the counter at 65535, as a file may leave it, fillers take
+// the lowest numbers no task holds and the counter stays; below it they count up to 65534.
+TEST_F(Cleanup, FillersOnceTheChargeNumbersRunOut) {
+    struct Case {
+        int16_t nextchrg;
+        int16_t first, second, next;  // the fillers' numbers, then the counter
+    } cases[] = {{-1, 4, 5, -1}, {-2, -2, 4, -1}, {-3, -3, -2, -1}};
+    for (const Case& c : cases) {
+        open({{1}, {4}, {1}});  // tasks 1-3 hold 1-3; task 2 two levels too deep
+        p.nextchrg = c.nextchrg;
+        cleanup(0);
+        ASSERT_EQ(+p.ntasks, 6);
+        EXPECT_EQ(+t[2]->chrg, c.first) << c.nextchrg;
+        EXPECT_EQ(+t[3]->chrg, c.second) << c.nextchrg;
+        EXPECT_EQ(+p.nextchrg, c.next) << c.nextchrg;
+    }
+}
+
 // Several gaps in one table: their fillers in table order, charge numbers in that order too,
 // each gap's fillers like the task above the gap, every WBS number renumbered.
 TEST_F(Cleanup, FillersForEveryGapInTableOrder) {

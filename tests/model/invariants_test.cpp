@@ -134,5 +134,18 @@ TEST_F(Invariants, EachBrokenStateIsCaught) {
     }
 }
 
+// Posting shares a charge out below its task in whole dollars (11 dollars posted on A give A1
+// and A2 5 each), so a parent may hold more than its children. A loaded project is held to
+// every invariant but the roll-up; the rest is still checked.
+TEST_F(Invariants, LoadedProjectsNeedNotBeRolledUp) {
+    open();
+    t[1]->dcharged += 1;
+    t[0]->dcharged += 1;
+    EXPECT_EQ(check_loaded_invariants(), "");
+    EXPECT_NE(check_invariants().find("task 1 holds 151 dollars"), std::string::npos) << check_invariants();
+    d.crow = 9;
+    EXPECT_NE(check_loaded_invariants().find("cursor row 9 shows no task"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qv

@@ -17,6 +17,7 @@
 #include "files/file_commands.h"
 #include "host/host.h"
 #include "model/globals.h"
+#include "model/outline.h"
 #include "model/project.h"
 #include "screen/keys.h"
 #include "support/builders.h"
@@ -64,6 +65,8 @@ void build(int n) {
     d.gscale = 30;
     d.gend = 224;
     d.gdays = 6.0;
+    // The WBS numbers as the program keeps them.
+    renumber(0);
 }
 
 // Overwrites bytes of a saved file.
@@ -450,7 +453,7 @@ TEST_F(ProjectFile, NextChargeNumberLiesAboveThoseInUse) {
         {"above as 65535, kept", 3, -1, -1},
         {"a high number in use", 30000, 40, 30001},
         {"past 32767, shown unsigned", -3, 5, -2},
-        {"65535 in use: the lowest free number", -1, 7, 3},
+        {"65535, never handed out, replaced: the counter stays", -1, 7, 7},
     };
     for (const Case& c : cases) {
         patch("demo.ttt", task_at(3, offsetof(task, chrg)), c.chrg3);
@@ -458,6 +461,69 @@ TEST_F(ProjectFile, NextChargeNumberLiesAboveThoseInUse) {
         reload(false);
         ASSERT_EQ(+p.ntasks, 4) << c.what;
         EXPECT_EQ(+p.nextchrg, c.want) << c.what;
+    }
+}
+
+// A range runs forward from a task below the root; anything else a file says is no range.
+TEST_F(ProjectFile, FlagsThatMakeNoRangeAreCleared) {
+    struct Case {
+        int16_t flag1, flag2;
+        bool kept;
+    } cases[] = {{2, 0, false}, {0, 2, false}, {3, 1, false}, {3, -1, false}, {-1, 2, false},
+                 {1, 3, true},  {2, 2, true},  {-1, -1, true}};
+    for (const Case& c : cases) {
+        patch("demo.ddd", offsetof(viewstate, flag1), c.flag1);
+        patch("demo.ddd", offsetof(viewstate, flag2), c.flag2);
+        reload(false);
+        ASSERT_EQ(+p.ntasks, 4);
+        EXPECT_EQ(+d.flag1, c.kept ? c.flag1 : -1) << c.flag1 << " " << c.flag2;
+        EXPECT_EQ(+d.flag2, c.kept ? c.flag2 : -1) << c.flag1 << " " << c.flag2;
+    }
+}
+
+// The WBS numbers follow the levels (1, 2, 1 below the root), whatever the records say.
+TEST_F(ProjectFile, WbsNumbersFollowTheLevels) {
+    const char stale[21] = "9.9.9.";
+    patch("demo.ttt", task_at(0, offsetof(task, wbs)), stale);
+    patch("demo.ttt", task_at(2, offsetof(task, wbs)), stale);
+    std::string bytes = file_bytes("demo.ttt");
+    std::memset(bytes.data() + task_at(3, offsetof(task, wbs)), '7', sizeof t[0]->wbs);
+    write_bytes("demo.ttt", bytes);
+    reload(false);
+    ASSERT_EQ(+p.ntasks, 4);
+    EXPECT_EQ(text_of(t[0]->wbs), "");
+    const char* want[] = {"", "0.", "0.0.", "1."};
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(text_of(t[i]->wbs), want[i]) << i;
+}
+
+// A load that fails after the header leaves the capacity of no project, not the header's.
+TEST_F(ProjectFile, FailedLoadLeavesTheCapacityOfNoProject) {
+    set_host_free_memory(75000 + 3 * 277L);
+    patch("demo.ppp", HEAD + offsetof(projhdr, maxtasks), int16_t(-20304));
+    std::filesystem::remove("demo.ddd");
+    reload(false);
+    EXPECT_EQ(+p.ntasks, 0);
+    EXPECT_EQ(+p.maxtasks, 3);
+}
+
+// A charge number that a file gives to two tasks stays with the first; the second gets one
+// above all in use, as does a task holding 65535, and the counter stays above them all.
+TEST_F(ProjectFile, RepeatedChargeNumbersAreMadeUnique) {
+    struct Case {
+        int16_t chrg2, chrg3, nextchrg;  // tasks 1 to 3 hold 1, 2 and 3
+        int16_t want2, want3, next;
+    } cases[] = {{1, 1, 4, 2, 3, 4},  {2, 1, 4, 2, 3, 4},   {0, 3, 4, 4, 3, 5},
+                 {3, 3, 4, 3, 4, 5},  {1, 1, -1, 2, 3, -1}, {-1, -1, 5, 2, 3, 5}};
+    for (const Case& c : cases) {
+        patch("demo.ttt", task_at(2, offsetof(task, chrg)), c.chrg2);
+        patch("demo.ttt", task_at(3, offsetof(task, chrg)), c.chrg3);
+        patch("demo.ppp", HEAD + offsetof(projhdr, nextchrg), c.nextchrg);
+        reload(false);
+        ASSERT_EQ(+p.ntasks, 4);
+        EXPECT_EQ(+t[1]->chrg, 1);
+        EXPECT_EQ(+t[2]->chrg, c.want2) << c.chrg2 << " " << c.chrg3;
+        EXPECT_EQ(+t[3]->chrg, c.want3) << c.chrg2 << " " << c.chrg3;
+        EXPECT_EQ(+p.nextchrg, c.next) << c.chrg2 << " " << c.chrg3;
     }
 }
 

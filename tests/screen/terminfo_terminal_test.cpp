@@ -359,6 +359,33 @@ TEST(TerminfoTerminal, AHangUpEndsTheProgramEvenWhenSighupIsIgnored) {
     EXPECT_TRUE(WIFEXITED(status)) << status;
 }
 
+// The terminal that goes away without a SIGHUP (one ignored under nohup) under a new project:
+// the project is kept as "noname.sav" (it has no file name yet) before the program ends.
+TEST(TerminfoTerminal, AHangUpKeepsTheChangedProject) {
+    char tmpl[] = "/tmp/qvhangup.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir = tmpl;
+    std::filesystem::copy_file(QV_SETTINGS_FILE, dir / "xxxx0001");
+    {
+        Probe program(Launch{"xterm-256color", true, QV_PROGRAM, dir.string()});
+        ASSERT_TRUE(program.started());
+        ASSERT_TRUE(program.wait_output("Any Key to Continue"));
+        program.send("x");
+        ASSERT_TRUE(program.wait_output("Plan a project."));
+        program.send("PW");
+        ASSERT_TRUE(program.wait_output("Update WBS - Project"));
+        program.send("Apollo\x1b[21~");
+        ASSERT_TRUE(program.wait_output("Maximum tasks: 1499")) << printable(program.output);
+        program.settle();
+        program.hang_up();
+        const int status = program.wait_exit();
+        ASSERT_NE(status, -1) << "still waiting for a key";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGHUP) << status;
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "noname.sav.ttt"));
+    std::filesystem::remove_all(dir);
+}
+
 TEST(TerminfoTerminal, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
     START_PROBE(probe, "xterm-256color");
     probe.output.clear();

@@ -10,11 +10,9 @@
 #include <string_view>
 
 #include "support/headless.h"
+#include "support/reset.h"
 
 namespace qv::test {
-
-// Resets every global of the program to its state before start-up.
-void reset_globals();
 
 // Writes bytes to a file of the working directory.
 void write_bytes(const std::string& name, std::string_view bytes);

@@ -1,0 +1,159 @@
+// Random keys into the whole program: start-up, the main loop and every command built, the file
+// commands confined to the test's working directory (no key types a "/" or a "."), the printer
+// a fake spooler and the serial port a device that is not there. After each command of the main
+// loop the invariants must hold; a quit starts the program again. QV_SOAK_SEED picks one seed and
+// QV_SOAK_KEYS the number of keys (make soak); without them a short run of a few seeds.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/printer.h"
+#include "main/startup.h"
+#include "model/globals.h"
+#include "model/invariants.h"
+#include "model/project.h"
+#include "screen/keys.h"
+#include "screen/terminal.h"
+#include "screen/video.h"
+#include "support/dump.h"
+#include "support/fixture.h"
+#include "support/spooler.h"
+
+namespace qv {
+namespace {
+
+// The keys a person may press, with how often: the menus' moves and choices most, then what
+// forms and screens take. Letters choose menu words by their first letter and fill names.
+struct weighted {
+    int key;
+    int weight;
+};
+constexpr weighted special_keys[] = {
+    {K_ENTER, 12}, {K_SPACE, 3}, {K_LEFT, 4},   {K_RIGHT, 4},     {K_UP, 4},       {K_DOWN, 4},
+    {K_ESC, 5},    {K_F2, 2},    {K_F10, 5},    {K_TAB, 2},       {K_SHIFT_TAB, 1}, {K_PGUP, 2},
+    {K_PGDN, 2},   {K_HOME, 2},  {K_END, 2},    {K_INS, 2},       {K_DEL, 2},      {K_BS, 2},
+    {K_CTRL_PGUP, 1}, {K_CTRL_PGDN, 1}, {K_CTRL_LEFT, 1}, {K_CTRL_RIGHT, 1}, {K_F1, 1},
+    {K_F3, 1},     {K_F4, 1},    {K_F5, 1},     {K_F6, 1},        {K_F7, 1},       {K_F8, 1},
+    {K_F9, 1},     {'y', 4},     {'n', 2},      {'-', 1},
+};
+constexpr int LETTERS_WEIGHT = 40;  // a-z and A-Z together
+constexpr int DIGITS_WEIGHT = 10;
+
+struct enough {};  // the run has had its keys
+struct broken : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The terminal of the run: each key drawn at random, the last ones kept for a report.
+class RandomTerminal : public Terminal {
+public:
+    RandomTerminal(unsigned seed, long keys) : rng(seed), left(keys) {
+        for (const weighted& w : special_keys) total += w.weight;
+        total += LETTERS_WEIGHT + DIGITS_WEIGHT;
+    }
+    void show(const uint8_t*, int, int, CursorShape) override {}
+    int key() override {
+        if (left-- <= 0) throw enough{};
+        const int k = draw();
+        recent.push_back(k);
+        if (recent.size() > 60) recent.pop_front();
+        return k;
+    }
+    // Now and then a key waits, so that the redraws that give up for one are run too.
+    bool key_waiting() override { return below(10) == 0; }
+    bool colour() const override { return true; }
+
+    std::string recent_keys() const {
+        std::string out;
+        for (int k : recent) out += k > 32 && k < 127 ? std::string(1, static_cast<char>(k)) : "<" + std::to_string(k) + ">";
+        return out;
+    }
+
+private:
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+    int draw() {
+        int pick = below(total);
+        if (pick < LETTERS_WEIGHT) {
+            const int letter = below(26);
+            return (below(2) ? 'a' : 'A') + letter;
+        }
+        pick -= LETTERS_WEIGHT;
+        if (pick < DIGITS_WEIGHT) return '0' + below(10);
+        pick -= DIGITS_WEIGHT;
+        for (const weighted& w : special_keys)
+            if ((pick -= w.weight) < 0) return w.key;
+        return K_ENTER;
+    }
+
+    std::mt19937 rng;
+    long left;
+    int total = 0;
+    std::deque<int> recent;
+};
+
+std::deque<int> commands_run;
+long commands_checked = 0;
+
+void check_after(int code) {
+    ++commands_checked;
+    commands_run.push_back(code);
+    if (commands_run.size() > 30) commands_run.pop_front();
+    const std::string why = check_loaded_invariants();
+    if (!why.empty()) throw broken("after command " + std::to_string(code) + ": " + why);
+}
+
+long from_environment(const char* name, long otherwise) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtol(text, nullptr, 10) : otherwise;
+}
+
+std::vector<unsigned> seeds() {
+    const long seed = from_environment("QV_SOAK_SEED", -1);
+    if (seed >= 0) return {static_cast<unsigned>(seed)};
+    return {11, 12, 13};
+}
+
+class RandomKeys : public test::QvTest, public testing::WithParamInterface<unsigned> {};
+
+TEST_P(RandomKeys, EveryCommandKeepsTheInvariants) {
+    const long keys = from_environment("QV_SOAK_KEYS", 20000);
+    test::FakeSpooler spooler(dir / "spool");
+    set_serial_port((dir / "no-serial-port").string());
+    RandomTerminal random(GetParam(), keys);
+    set_terminal(&random);
+    set_after_command(check_after);
+    commands_run.clear();
+    commands_checked = 0;
+    int starts = 0;
+    std::string failure;
+    try {
+        for (;;) {
+            ++starts;
+            quorvanteria([] {});
+            freetasks();  // the program has ended: a new start
+        }
+    } catch (const enough&) {
+    } catch (const broken& b) {
+        failure = b.what();
+    }
+    set_after_command(nullptr);
+    set_terminal(&term);
+    set_serial_port("/dev/ttyS0");
+    std::string history;
+    for (int code : commands_run) history += " " + std::to_string(code);
+    EXPECT_EQ(failure, "") << "seed " << GetParam() << "; the last commands:" << history
+                           << "\nthe last keys: " << random.recent_keys() << "\nthe screen:\n"
+                           << test::screen_dump();
+    std::printf("seed %u: %ld keys, %d starts, %ld commands, the invariants checked after each\n",
+                GetParam(), keys, starts, commands_checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys, testing::ValuesIn(seeds()));
+
+}  // namespace
+}  // namespace qv
