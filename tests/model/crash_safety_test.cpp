@@ -179,7 +179,7 @@ TEST_P(KilledSave, EveryKillLeavesTheOldOrTheNewVersion) {
 
     const long kills = kind.kills * from_environment("QV_KILLS", 150) / 150;
     std::mt19937 random(20261222u + static_cast<unsigned>(kind.kills));
-    std::uniform_int_distribution<long> moment_us(0, 2 * round + 200);
+    std::uniform_int_distribution<long> moment_us(0, round + 200);
     int counts[2] = {0, 0}, in_a_save = 0;
     for (long kill = 0; kill < kills; ++kill) {
         int ready[2];
@@ -188,13 +188,13 @@ TEST_P(KilledSave, EveryKillLeavesTheOldOrTheNewVersion) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(ready[0]);
-            // Told after a first round, so that the moments fall in the saves of a child that
+            // Told after its first save, so that the moments fall in the saves of a child that
             // runs at its pace, not in its start.
             for (int round = 0;; ++round)
                 for (bool version : {true, false}) {
                     kind.make(version);
                     kind.save(term);
-                    if (round == 0 && !version && ::write(ready[1], "r", 1) != 1) ::_exit(1);
+                    if (round == 0 && version && ::write(ready[1], "r", 1) != 1) ::_exit(1);
                 }
         }
         ::close(ready[1]);
