@@ -23,12 +23,7 @@ namespace {
 using test::row_bytes;
 
 // A key script written as it is typed: texts and key codes in order.
-struct step {
-    step(int k) : key(k) {}
-    step(const char* t) : text(t) {}
-    int key = 0;
-    std::string text;
-};
+using test::step;
 
 constexpr int LINK_FORM = 6, RISK_FORM = 8, PROJECT_FORM = 9, LABOR_FORM = 10, DELIVERY_FORM = 11;
 
@@ -54,10 +49,6 @@ protected:
                             {1, 'L', "Test"}});
         set_text(t[4]->sname, "Cbl");
         set_text(t[2]->sname, "Brd");
-    }
-    void script(const std::vector<step>& steps) {
-        term.script.clear();
-        for (const step& s : steps) s.text.empty() ? keys({s.key}) : type(s.text);
     }
     // Opens the form on task n and walks it with the steps, which must be all it takes.
     void run(int type, int n, const std::vector<step>& steps) {

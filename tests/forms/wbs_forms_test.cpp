@@ -35,12 +35,7 @@ public:
 };
 
 // A key script written as it is typed: texts and key codes in order.
-struct step {
-    step(int k) : key(k) {}
-    step(const char* t) : text(t) {}
-    int key = 0;
-    std::string text;
-};
+using test::step;
 
 class WbsForms : public test::QvTest {
 protected:

@@ -27,12 +27,7 @@ using test::cell_char;
 using test::row_bytes;
 
 // A key script written as it is typed: texts and key codes in order.
-struct step {
-    step(int k) : key(k) {}
-    step(const char* t) : text(t) {}
-    int key = 0;
-    std::string text;
-};
+using test::step;
 
 struct figures {
     int32_t cost, ncost, bcost, price;
@@ -80,10 +75,6 @@ protected:
         k.price = f.price;
         k.bcat = static_cast<uint8_t>(bcat);
         k.mcat = static_cast<uint8_t>(mcat);
-    }
-    void script(const std::vector<step>& steps) {
-        term.script.clear();
-        for (const step& s : steps) s.text.empty() ? keys({s.key}) : type(s.text);
     }
     // The screen as plancost opens it, the cursor on outline row `row`.
     void open(int row = 0) {

@@ -29,12 +29,7 @@ using test::cell_char;
 using test::row_bytes;
 
 // A key script written as it is typed: texts and key codes in order.
-struct step {
-    step(int k) : key(k) {}
-    step(const char* t) : text(t) {}
-    int key = 0;
-    std::string text;
-};
+using test::step;
 
 const std::string EMPTY = std::string("    :    :    :    :    :    :    :    ") + "\xb3";
 
@@ -57,10 +52,6 @@ protected:
         t[i]->sdate = static_cast<int16_t>(sdate);
         t[i]->edate = static_cast<int16_t>(edate);
         t[i]->dur = static_cast<int16_t>(edate - sdate);
-    }
-    void script(const std::vector<step>& steps) {
-        term.script.clear();
-        for (const step& s : steps) s.text.empty() ? keys({s.key}) : type(s.text);
     }
     void open(int row = 0) {
         d.crow = static_cast<uint8_t>(row);

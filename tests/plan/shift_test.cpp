@@ -25,12 +25,7 @@ namespace {
 using test::row_bytes;
 
 // A key script written as it is typed: texts and key codes in order.
-struct step {
-    step(int k) : key(k) {}
-    step(const char* t) : text(t) {}
-    int key = 0;
-    std::string text;
-};
+using test::step;
 
 struct days {
     int task, sdate, edate;
@@ -72,10 +67,6 @@ protected:
     static void window(int gstart) {
         d.gstart = static_cast<int16_t>(gstart);
         d.gend = static_cast<int16_t>(gstart + 8 * d.gscale);
-    }
-    void script(const std::vector<step>& steps) {
-        term.script.clear();
-        for (const step& s : steps) s.text.empty() ? keys({s.key}) : type(s.text);
     }
     // The screen opened with the cursor on task i, then the command with the keys, all of which
     // it takes.

@@ -20,7 +20,7 @@ namespace {
 using test::queue;
 using test::repeated;
 using test::retyped;
-using test::step;
+using test::keystep;
 
 class Display : public test::QvTest {
   protected:
@@ -67,7 +67,7 @@ TEST_F(Display, EachColourShowsItsNumberAndASampleInIt) {
 TEST_F(Display, ATypedColourRedrawsItsSample) {
     struct Case {
         const char* what;
-        std::vector<step> script;
+        std::vector<keystep> script;
         int row, col, attr;
     } cases[] = {
         {"112: black on light grey", {retyped(3, "112"), K_TAB}, 12, 18, 112},

@@ -21,7 +21,7 @@ namespace {
 using cell = std::pair<int, int>;
 using test::queue;
 using test::retyped;
-using test::step;
+using test::keystep;
 
 // Records where the cursor stood each time a key was read.
 class Tracer : public test::ScriptTerminal {
@@ -39,7 +39,7 @@ const std::vector<int> to_month = {K_UP};
 const std::vector<int> to_supplier = {K_UP, K_UP};
 const std::vector<int> to_employee = {K_UP, K_UP, K_UP};
 // From field 0 Tab reaches field n.
-step tabs(int n) { return test::repeated(n, K_TAB); }
+keystep tabs(int n) { return test::repeated(n, K_TAB); }
 
 class Organization : public test::QvTest {
 protected:
@@ -48,7 +48,7 @@ protected:
         set_terminal(&tracer);
     }
     // Runs the screen on the script; true when it ended, false when it still waits for a key.
-    bool run(const std::vector<step>& script) {
+    bool run(const std::vector<keystep>& script) {
         queue(tracer, script);
         tracer.at.clear();
         try {
@@ -150,7 +150,7 @@ TEST_F(Organization, SelectingAnEntryShowsItsValuesOverThePreviousOnes) {
     sp.employees[6].rate = 12345;  // six cells: the field shows five of them
     struct Case {
         const char* what;
-        std::vector<step> script;
+        std::vector<keystep> script;
         int row, col;
         const char* text;
     } cases[] = {
@@ -186,7 +186,7 @@ TEST_F(Organization, ACostIsStoredAsTheNearestWholeNumberOfCents) {
 TEST_F(Organization, AnEntryOutOfItsRangeReopensOnItsPreviousText) {
     struct Case {
         const char* what;
-        std::vector<step> script;
+        std::vector<keystep> script;
         int row, col;
         const char* previous;
     } cases[] = {
@@ -226,7 +226,7 @@ TEST_F(Organization, NamesKeepLeadingSpacesAndLoseTrailingOnes) {
     const std::string empty_entry(20, BLANK_MARK);
     struct Case {
         const char* what;
-        std::vector<step> script;
+        std::vector<keystep> script;
         std::string (*stored)();
         std::string expected;
     } cases[] = {

@@ -25,7 +25,7 @@ using test::file_bytes;
 using test::queue;
 using test::repeated;
 using test::retyped;
-using test::step;
+using test::keystep;
 
 class SetupScreens : public test::QvTest {
   protected:
@@ -33,7 +33,7 @@ class SetupScreens : public test::QvTest {
 };
 
 // From the organization screen's first field Up passes to the employee number.
-const step to_employee = std::vector<int>{K_UP, K_UP, K_UP};
+const keystep to_employee = std::vector<int>{K_UP, K_UP, K_UP};
 
 TEST_F(SetupScreens, TheSetupCommandsOpenTheirScreens) {
     struct Case {
@@ -65,7 +65,7 @@ TEST_F(SetupScreens, F10RewritesTheWholeFileChangingOnlyWhatWasEdited) {
         const char* what;
         bool monochrome;
         void (*screen)();
-        std::vector<step> script;
+        std::vector<keystep> script;
         std::vector<patch> patches;
     } cases[] = {
         {"company name", false, organization, {retyped(40, "Acme"), K_F10}, {{0, acme}}},
@@ -113,7 +113,7 @@ TEST_F(SetupScreens, EscAndF2StoreNothing) {
     struct Case {
         const char* what;
         void (*screen)();
-        std::vector<step> script;
+        std::vector<keystep> script;
     } cases[] = {
         {"organization, name changed, Esc", organization, {retyped(40, "Acme"), K_ESC}},
         {"organization, name changed, F2", organization, {retyped(40, "Acme"), K_F2}},
@@ -142,7 +142,7 @@ TEST_F(SetupScreens, AFailedSaveKeepsTheOldFileAndTheNewSettingsForTheRun) {
     struct Case {
         const char* what;
         void (*screen)();
-        std::vector<step> script;
+        std::vector<keystep> script;
         bool (*applied)();
     } cases[] = {
         {"organization",

@@ -12,29 +12,29 @@
 
 namespace qv::test {
 
-struct step {
-    step(int key) : keys{key} {}
-    step(const char* text) {
+struct keystep {
+    keystep(int key) : keys{key} {}
+    keystep(const char* text) {
         for (char c : std::string_view(text)) keys.push_back(static_cast<unsigned char>(c));
     }
-    step(std::vector<int> k) : keys(std::move(k)) {}
+    keystep(std::vector<int> k) : keys(std::move(k)) {}
     std::vector<int> keys;
 };
 
 // Del on each of a field's cells empties it (blank marks fill in from the right), then the text.
-inline step retyped(int cells, const char* text) {
-    step s(text);
+inline keystep retyped(int cells, const char* text) {
+    keystep s(text);
     s.keys.insert(s.keys.begin(), static_cast<std::size_t>(cells), K_DEL);
     return s;
 }
 
-inline step repeated(int times, int key) {
+inline keystep repeated(int times, int key) {
     return std::vector<int>(static_cast<std::size_t>(times), key);
 }
 
-inline void queue(ScriptTerminal& term, const std::vector<step>& steps) {
+inline void queue(ScriptTerminal& term, const std::vector<keystep>& steps) {
     term.script.clear();
-    for (const step& s : steps) term.script.insert(term.script.end(), s.keys.begin(), s.keys.end());
+    for (const keystep& s : steps) term.script.insert(term.script.end(), s.keys.begin(), s.keys.end());
 }
 
 }  // namespace qv::test

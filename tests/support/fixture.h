@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/headless.h"
 #include "support/reset.h"
@@ -18,6 +19,14 @@ namespace qv::test {
 void write_bytes(const std::string& name, std::string_view bytes);
 std::string file_bytes(const std::string& name);
 
+// One step of a key script: a key code, or a text typed a character at a time.
+struct step {
+    step(int k) : key(k) {}
+    step(const char* t) : text(t) {}
+    int key = 0;
+    std::string text;
+};
+
 class QvTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -25,6 +34,11 @@ protected:
 
     void keys(std::initializer_list<int> codes) { term.keys(codes); }
     void type(std::string_view text) { term.type(text); }
+    // Replaces the key script with the steps.
+    void script(const std::vector<step>& steps) {
+        term.script.clear();
+        for (const step& s : steps) s.text.empty() ? keys({s.key}) : type(s.text);
+    }
 
     ScriptTerminal term;
     std::filesystem::path dir;

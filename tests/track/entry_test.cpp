@@ -25,12 +25,7 @@ using test::row_bytes;
 using test::script_exhausted;
 
 // A key script written as it is typed: texts and key codes in order.
-struct step {
-    step(int k) : key(k) {}
-    step(const char* t) : text(t) {}
-    int key = 0;
-    std::string text;
-};
+using test::step;
 
 class Entry : public test::QvTest {
   protected:

@@ -28,12 +28,7 @@ namespace {
 using test::row_bytes;
 
 // A key script written as it is typed: texts and key codes in order.
-struct step {
-    step(int k) : key(k) {}
-    step(const char* t) : text(t) {}
-    int key = 0;
-    std::string text;
-};
+using test::step;
 
 class WbsScreen : public test::QvTest {
 protected:
@@ -46,10 +41,6 @@ protected:
         for (int r = 0; r <= 16; ++r) drawrow(WBS_SCREEN, r);
         d.crow = static_cast<uint8_t>(row);
         revcursor(d.crow);
-    }
-    void script(const std::vector<step>& steps) {
-        term.script.clear();
-        for (const step& s : steps) s.text.empty() ? keys({s.key}) : type(s.text);
     }
     static std::string name(int i) { return std::string(text_of(t[i]->name)); }
     static std::string wbs(int i) { return std::string(text_of(t[i]->wbs)); }
