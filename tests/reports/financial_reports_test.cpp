@@ -5,12 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "model/globals.h"
-#include "model/project_file.h"
 #include "reports/financial_reports.h"
 #include "reports/output.h"
 #include "screen/keys.h"
@@ -21,7 +19,6 @@ namespace qv {
 namespace {
 
 using test::crlf_lines;
-using test::file_bytes;
 
 // A level-1 task of the project: labor-intensive ('L') or a standard product ('S'), from
 // sdate to edate; its cost is its crashed cost.
@@ -71,12 +68,8 @@ std::string roi(const char* m, const char* nibt, const char* avg, const char* ra
 
 using report_start = int (*)(std::string_view);
 
-class FinancialReports : public test::ReportTest {
+class FinancialReports : public test::DiskReportTest {
 protected:
-    void SetUp() override {
-        ReportTest::SetUp();
-        s.dest = DEST_DISK;
-    }
     // Saves a project of payment type 1 (invoice on delivery) under the delays and the lease
     // table's entries from 1 on, the entry behind them empty.
     void save(const char* name, const std::vector<job>& jobs, int ar, int ap, const std::vector<leaseentry>& lease) {
@@ -97,16 +90,12 @@ protected:
         sp.apdelay = static_cast<uint8_t>(ap);
         for (std::size_t n = 0; n < lease.size(); ++n) sp.leasetab[n + 1] = lease[n];
         sp.leasetab[lease.size() + 1] = {0, 0};
-        set_text(p.fname, name);
-        p.changed = 0;
-        ASSERT_EQ(save_project(), 0);
+        DiskReportTest::save(name);
         test::open_project({});  // the report loads the project from its files
     }
     // The lines of a report to the disk file, which must be one page.
     std::vector<std::string> report(report_start start, const char* project) {
-        std::filesystem::remove(REPORT_FILE);
-        EXPECT_EQ(print_job([&] { return start(project); }), 0);
-        const std::string bytes = file_bytes(REPORT_FILE);
+        const std::string bytes = disk_report(start, project);
         EXPECT_EQ(bytes.find('\f'), bytes.size() - 1) << "one page, ended by a form feed";
         std::vector<std::string> lines = crlf_lines(bytes.substr(0, bytes.size() - 1));
         EXPECT_EQ(lines.back(), "");

@@ -9,7 +9,6 @@
 
 #include "model/calendar.h"
 #include "model/globals.h"
-#include "model/project_file.h"
 #include "plan/gantt.h"
 #include "reports/output.h"
 #include "reports/plan_reports.h"
@@ -23,24 +22,12 @@ namespace {
 
 using test::at_col;
 using test::crlf_lines;
-using test::file_bytes;
 using test::pages_of;
 
-class PlanReports : public test::ReportTest {
+class PlanReports : public test::DiskReportTest {
 protected:
-    void SetUp() override {
-        ReportTest::SetUp();
-        s.dest = DEST_DISK;
-    }
-    void save(const char* name) {
-        set_text(p.fname, name);
-        p.changed = 0;
-        ASSERT_EQ(save_project(), 0);
-    }
     std::vector<std::vector<std::string>> report(int (*start)(std::string_view), const char* project) {
-        int key = print_job([&] { return start(project); });
-        EXPECT_EQ(key, 0);
-        return pages_of(file_bytes(REPORT_FILE));
+        return pages_of(disk_report(start, project));
     }
 };
 

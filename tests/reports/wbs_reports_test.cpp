@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "model/globals.h"
-#include "model/project_file.h"
 #include "reports/output.h"
 #include "reports/wbs_reports.h"
 #include "screen/keys.h"
@@ -22,7 +21,6 @@ namespace qv {
 namespace {
 
 using test::crlf_lines;
-using test::file_bytes;
 using test::pages_of;
 
 // A report line: 79 blanks with each text at its column.
@@ -36,23 +34,10 @@ const std::string BLANK_LINE(79, ' ');
 
 using report_start = int (*)(std::string_view);
 
-class WbsReports : public test::ReportTest {
+class WbsReports : public test::DiskReportTest {
 protected:
-    void SetUp() override {
-        ReportTest::SetUp();
-        s.dest = DEST_DISK;
-    }
-    void save(const char* name) {
-        set_text(p.fname, name);
-        p.changed = 0;
-        ASSERT_EQ(save_project(), 0);
-    }
-    // The report of the saved project, read back from "report.asc", which it starts afresh.
     std::vector<std::vector<std::string>> report(report_start start, const char* project) {
-        std::filesystem::remove(REPORT_FILE);
-        int key = print_job([&] { return start(project); });
-        EXPECT_EQ(key, 0);
-        return pages_of(file_bytes(REPORT_FILE));
+        return pages_of(disk_report(start, project));
     }
 };
 

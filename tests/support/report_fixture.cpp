@@ -1,8 +1,14 @@
 #include "support/report_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <filesystem>
 
 #include "host/printer.h"
+#include "model/globals.h"
+#include "model/project_file.h"
+#include "reports/output.h"
 #include "screen/video.h"
 
 namespace qv::test {
@@ -44,6 +50,23 @@ void ReportTest::TearDown() {
 int ReportTest::shown(std::string_view message) const {
     auto all = rec.messages();
     return static_cast<int>(std::count(all.begin(), all.end(), message));
+}
+
+void DiskReportTest::SetUp() {
+    ReportTest::SetUp();
+    s.dest = DEST_DISK;
+}
+
+void DiskReportTest::save(const char* name) {
+    set_text(p.fname, name);
+    p.changed = 0;
+    ASSERT_EQ(save_project(), 0);
+}
+
+std::string DiskReportTest::disk_report(int (*start)(std::string_view), const char* project) {
+    std::filesystem::remove(REPORT_FILE);
+    EXPECT_EQ(print_job([&] { return start(project); }), 0);
+    return file_bytes(REPORT_FILE);
 }
 
 std::vector<std::string> crlf_lines(const std::string& bytes) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/fixture.h"
@@ -35,6 +36,17 @@ protected:
 
     RecordingTerminal rec;
     std::optional<FakeSpooler> lp;
+};
+
+// Reports of saved projects, sent to the disk file.
+class DiskReportTest : public ReportTest {
+protected:
+    void SetUp() override;
+    // Saves the project in memory, unchanged, under the name a report then loads it by.
+    void save(const char* name);
+    // What the report of the named project wrote to "report.asc", which it starts afresh; the
+    // job must run to its end.
+    std::string disk_report(int (*start)(std::string_view), const char* project);
 };
 
 // A file's lines split at CR LF (the last one is what follows the last CR LF).
