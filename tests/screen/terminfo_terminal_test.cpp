@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -220,9 +219,10 @@ std::string printable(std::string_view bytes) {
 // Every parameter of the select-graphic-rendition sequences (ESC [ ... m) in the output.
 std::set<int> sgr_parameters(const std::string& out) {
     std::set<int> used;
-    static const std::regex sgr("\x1b\\[([0-9;]*)m");
-    for (std::sregex_iterator it(out.begin(), out.end(), sgr), end; it != end; ++it) {
-        std::stringstream params((*it)[1].str());
+    for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+        const size_t from = at + 2, end = out.find_first_not_of("0123456789;", from);
+        if (end == std::string::npos || out[end] != 'm') continue;
+        std::stringstream params(out.substr(from, end - from));
         std::string p;
         while (std::getline(params, p, ';')) used.insert(p.empty() ? 0 : std::stoi(p));
     }
