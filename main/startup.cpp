@@ -28,6 +28,7 @@
 #include "track/posting.h"
 #include "track/track_reports.h"
 #include "wbs/outline_view.h"
+#include "wbs/shell.h"
 #include "wbs/wbs_screen.h"
 
 namespace qv {
@@ -186,7 +187,10 @@ bool dispatch(int code) {
     return true;
 }
 
-void set_after_command(void (*check)(int code)) { after_command = check; }
+void set_after_command(void (*check)(int code)) {
+    after_command = check;
+    set_after_plan_command(check);
+}
 
 int quorvanteria(const std::function<void()>& give_back) {
     if (!start_up(give_back)) return 1;

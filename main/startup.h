@@ -18,8 +18,8 @@ int quorvanteria(const std::function<void()>& give_back);
 // save offer kept the command from running.
 bool dispatch(int code);
 
-// Test seam: called after each command of the main loop with its code, so that a test can
-// check the program's state between commands; nullptr for none.
+// Test seam: called after each command of the main loop and of every planning screen with its
+// code, so that a test can check the program's state between commands; nullptr for none.
 void set_after_command(void (*check)(int code));
 
 } // namespace qv

@@ -27,6 +27,8 @@ constexpr plancommand moves[] = {
     {K_CTRL_PGDN, nextsibling, false},
 };
 
+void (*after_plan_command)(int code) = nullptr;
+
 void statusline(const planning& screen) {
     if (screen.status) screen.status();
     putview();
@@ -108,8 +110,11 @@ void runscreen(const planning& screen) {
         curoff();
         if (code == screen.quit) break;
         runcommand(screen, code);
+        if (after_plan_command) after_plan_command(code);
     }
     leaveplan(screen.screen);
 }
+
+void set_after_plan_command(void (*check)(int code)) { after_plan_command = check; }
 
 }  // namespace qv

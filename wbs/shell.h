@@ -45,4 +45,8 @@ void runcommand(const planning& screen, int code);
 // the cursor was on. Nothing is drawn.
 void leaveplan(int screen);
 
+// Test seam: called after each command of a planning screen with its code or key; nullptr for
+// none.
+void set_after_plan_command(void (*check)(int code));
+
 }  // namespace qv
