@@ -1,7 +1,7 @@
 // Random keys into the whole program: start-up, the main loop and every command built, the file
 // commands confined to the test's working directory (no key types a "/" or a "."), the printer
 // a fake spooler and the serial port a device that is not there. After each command of the main
-// loop the invariants must hold; a quit starts the program again. QV_SOAK_SEED picks one seed and
+// loop and of every planning screen the invariants must hold; a quit starts the program again. QV_SOAK_SEED picks one seed and
 // QV_SOAK_KEYS the number of keys (make soak); without them a short run of a few seeds.
 #include <gtest/gtest.h>
 
