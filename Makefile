@@ -49,7 +49,7 @@ bench:
 	for b in build-bench/bench/*_bench; do $$b --benchmark_min_time=0.2; done
 
 # The fuzz targets (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer), each
-# for FUZZ_SECONDS, FUZZ_JOBS at a time; FUZZ_SECONDS=1800 is the longer run.
+# for FUZZ_SECONDS, FUZZ_JOBS at a time; FUZZ_SECONDS=2400 FUZZ_JOBS=9 is the longer run.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 4
 fuzz:

@@ -20,7 +20,11 @@ run_one() {
   mkdir -p "$kept" "$corpus"
   local before
   before=$(ls "$kept" | wc -l)
-  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  # The requests of a queue each run a whole report on their own: past some twenty of them a
+  # longer queue only takes longer, and the run slows to a crawl as libFuzzer lets inputs grow.
+  local longest=()
+  [ "$t" = queue ] && longest=(-max_len=512)
+  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "${longest[@]}" \
     -print_final_stats=1 -artifact_prefix="$kept/" "$corpus" "$root/fuzz/seeds/$t" >"$log" 2>&1
   local runs breaks crashes
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
