@@ -16,10 +16,12 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "files/file_commands.h"
 #include "host/host.h"
+#include "main/cli.h"
 #include "model/globals.h"
 #include "model/project.h"
 #include "model/project_file.h"
@@ -45,6 +47,7 @@ namespace fs = std::filesystem;
 struct watching_terminal : test::ScriptTerminal {
     std::string wanted;
     bool seen = false;
+    std::string told;  // what a run from the command line wrote to standard error
     void show(const uint8_t* cells, int row, int col, CursorShape shape) override {
         test::ScriptTerminal::show(cells, row, col, shape);
         for (int r = 0; r < ROWS && !seen; ++r) seen = text(r).find(wanted) != std::string::npos;
@@ -125,6 +128,11 @@ const save_case cases[] = {
          answers(term);
          run_report(*report_named("risk_report"), "old");
      }, "File write error.", "File write error.", false},
+    {"an export from the command line", [](watching_terminal& term) {
+         std::ostringstream out, err;
+         command_line({"--export", "old", "--format", "csv", "--output", "old.csv"}, out, err);
+         term.told = err.str();
+     }, "old.csv: File saving error.", "old.csv: File saving error.", false},
 };
 
 // The size of a block of the working directory's file system.
@@ -145,8 +153,8 @@ bool earlier_report(bool whole_blocks) {
 }
 
 // The old files, each written by the program: a project, the settings, the stores with an
-// entry on the project, a task file, a queued request and a disk report. Then the project in
-// memory is changed.
+// entry on the project, a task file, a queued request, a disk report and an export. Then the
+// project in memory is changed.
 void old_files(test::ScriptTerminal& term, bool whole_blocks) {
     ASSERT_TRUE(fs::copy_file(QV_SETTINGS_FILE, SETTINGS_FILE));
     ASSERT_EQ(startup_load(), "");
@@ -154,6 +162,9 @@ void old_files(test::ScriptTerminal& term, bool whole_blocks) {
     set_text(p.fname, "old");
     p.changed = 0;
     ASSERT_EQ(save_project(), 0);
+    // The export loads the project it writes: before the range is flagged.
+    std::ostringstream out, err;
+    ASSERT_EQ(command_line({"--export", "old", "--format", "csv", "--output", "old.csv"}, out, err), 0);
     free_timesheets();
     free_expenses();
     ts[0] = {3, "old", 2, 125, 100};
@@ -234,7 +245,7 @@ protected:
                 o.ran = true;
             } catch (const test::script_exhausted&) {
             }
-            o.message_seen = watcher.seen;
+            o.message_seen = watcher.seen || watcher.told.find(message) != std::string::npos;
             o.changed = p.changed == 1;
             if (::write(report[1], &o, sizeof o) != sizeof o) ::_exit(3);
             ::_exit(0);
