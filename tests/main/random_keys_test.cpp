@@ -5,6 +5,7 @@
 // QV_SOAK_KEYS the number of keys (make soak); without them a short run of a few seeds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <random>
@@ -98,9 +99,11 @@ private:
 
 std::deque<int> commands_run;
 long commands_checked = 0;
+int most_tasks = 0;  // the largest project met
 
 void check_after(int code) {
     ++commands_checked;
+    most_tasks = std::max(most_tasks, static_cast<int>(p.ntasks));
     commands_run.push_back(code);
     if (commands_run.size() > 30) commands_run.pop_front();
     const std::string why = check_loaded_invariants();
@@ -129,6 +132,7 @@ TEST_P(RandomKeys, EveryCommandKeepsTheInvariants) {
     set_after_command(check_after);
     commands_run.clear();
     commands_checked = 0;
+    most_tasks = 0;
     int starts = 0;
     std::string failure;
     try {
@@ -149,8 +153,9 @@ TEST_P(RandomKeys, EveryCommandKeepsTheInvariants) {
     EXPECT_EQ(failure, "") << "seed " << GetParam() << "; the last commands:" << history
                            << "\nthe last keys: " << random.recent_keys() << "\nthe screen:\n"
                            << test::screen_dump();
-    std::printf("seed %u: %ld keys, %d starts, %ld commands, the invariants checked after each\n",
-                GetParam(), keys, starts, commands_checked);
+    std::printf("seed %u: %ld keys, %d starts, %ld commands, the invariants checked after each; "
+                "projects of up to %d tasks\n",
+                GetParam(), keys, starts, commands_checked, most_tasks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys, testing::ValuesIn(seeds()));
