@@ -110,21 +110,11 @@ void check_after(int code) {
     if (!why.empty()) throw broken("after command " + std::to_string(code) + ": " + why);
 }
 
-long from_environment(const char* name, long otherwise) {
-    const char* text = std::getenv(name);
-    return text && *text ? std::strtol(text, nullptr, 10) : otherwise;
-}
-
-std::vector<unsigned> seeds() {
-    const long seed = from_environment("QV_SOAK_SEED", -1);
-    if (seed >= 0) return {static_cast<unsigned>(seed)};
-    return {11, 12, 13};
-}
 
 class RandomKeys : public test::QvTest, public testing::WithParamInterface<unsigned> {};
 
 TEST_P(RandomKeys, EveryCommandKeepsTheInvariants) {
-    const long keys = from_environment("QV_SOAK_KEYS", 20000);
+    const long keys = test::from_environment("QV_SOAK_KEYS", 20000);
     test::FakeSpooler spooler(dir / "spool");
     set_serial_port((dir / "no-serial-port").string());
     RandomTerminal random(GetParam(), keys);
@@ -158,7 +148,7 @@ TEST_P(RandomKeys, EveryCommandKeepsTheInvariants) {
                 GetParam(), keys, starts, commands_checked, most_tasks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys, testing::ValuesIn(seeds()));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys, testing::ValuesIn(test::soak_seeds({11, 12, 13})));
 
 }  // namespace
 }  // namespace qv

@@ -91,11 +91,6 @@ void extract_task_file(test::ScriptTerminal& term) {
     extract();
 }
 
-long from_environment(const char* name, long otherwise) {
-    const char* text = std::getenv(name);
-    return text && *text ? std::strtol(text, nullptr, 10) : otherwise;
-}
-
 const saver savers[] = {
     {"project", 400, project_files("big"), make_project, save_project_files},
     {"settings", 150, {SETTINGS_FILE}, make_settings, save_settings_file},
@@ -177,7 +172,7 @@ TEST_P(KilledSave, EveryKillLeavesTheOldOrTheNewVersion) {
     });
     ASSERT_EQ(on_disk(), "old");
 
-    const long kills = kind.kills * from_environment("QV_KILLS", 150) / 150;
+    const long kills = kind.kills * test::from_environment("QV_KILLS", 150) / 150;
     std::mt19937 random(20261222u + static_cast<unsigned>(kind.kills));
     std::uniform_int_distribution<long> moment_us(0, round + 200);
     int counts[2] = {0, 0}, in_a_save = 0;

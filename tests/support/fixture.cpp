@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -24,6 +25,16 @@ std::string file_bytes(const std::string& name) {
     std::ostringstream all;
     all << in.rdbuf();
     return all.str();
+}
+
+long from_environment(const char* name, long otherwise) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtol(text, nullptr, 10) : otherwise;
+}
+
+std::vector<unsigned> soak_seeds(std::vector<unsigned> usual) {
+    const long seed = from_environment("QV_SOAK_SEED", -1);
+    return seed >= 0 ? std::vector<unsigned>{static_cast<unsigned>(seed)} : usual;
 }
 
 void QvTest::SetUp() {

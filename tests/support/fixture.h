@@ -19,6 +19,11 @@ namespace qv::test {
 void write_bytes(const std::string& name, std::string_view bytes);
 std::string file_bytes(const std::string& name);
 
+// A number from the environment (the long runs' counts and seeds), or otherwise.
+long from_environment(const char* name, long otherwise);
+// The seeds of a random run: QV_SOAK_SEED alone where it is set (make soak), else the usual.
+std::vector<unsigned> soak_seeds(std::vector<unsigned> usual);
+
 // One step of a key script: a key code, or a text typed a character at a time.
 struct step {
     step(int k) : key(k) {}

@@ -314,22 +314,12 @@ protected:
     }
 };
 
-long from_environment(const char* name, long otherwise) {
-    const char* text = std::getenv(name);
-    return text && *text ? std::strtol(text, nullptr, 10) : otherwise;
-}
-
-std::vector<unsigned> seeds() {
-    const long seed = from_environment("QV_SOAK_SEED", -1);
-    if (seed >= 0) return {static_cast<unsigned>(seed)};
-    return {1, 2, 3};
-}
 
 TEST_P(RandomOperations, EveryCommandKeepsTheInvariantsAndTheScreen) {
-    run(GetParam(), from_environment("QV_SOAK_COMMANDS", 2500));
+    run(GetParam(), test::from_environment("QV_SOAK_COMMANDS", 2500));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomOperations, testing::ValuesIn(seeds()));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomOperations, testing::ValuesIn(test::soak_seeds({1, 2, 3})));
 
 }  // namespace
 }  // namespace qv
