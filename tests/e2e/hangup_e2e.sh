@@ -45,16 +45,19 @@ start_program() {
 
 program_pid() { pgrep -P "$(qv_tmux display-message -p -t qv '#{pane_pid}')" -x quorvanteria; }
 
-# The File menu's commands, back at the top menu afterwards (the menu keeps its place).
-recall() {
-  qv_keys F R
+# A File menu command that asks for a project name (its letter, the name), back at the top menu
+# afterwards (the menu keeps its place).
+file_named() {
+  qv_keys F "$1"
   qv_wait 'Enter the project name\.'
-  qv_keys -l "$1"
+  qv_keys -l "$2"
   qv_keys Enter
   qv_wait_gone 'Enter the project name\.'
   qv_keys q
   qv_wait '^Plan  Track  File'
 }
+recall() { file_named R "$1"; }
+save_as() { file_named S "$1"; }
 
 # Waits until a process has ended.
 wait_gone() {
@@ -65,15 +68,6 @@ wait_gone() {
   done
 }
 
-save_as() {
-  qv_keys F S
-  qv_wait 'Enter the project name\.'
-  qv_keys -l "$1"
-  qv_keys Enter
-  qv_wait_gone 'Enter the project name\.'
-  qv_keys q
-  qv_wait '^Plan  Track  File'
-}
 
 # Saved as Apollo with one task, then a second one added and the program told to end.
 start_program term
