@@ -5,59 +5,29 @@
 # with every task. A project without changes writes nothing.
 source "$QV_E2E_LIB"
 
-BLANK20=$(printf '░%.0s' $(seq 20))
-
-# Adds a labor task in the open task form, with its category; waits until the next task's
-# form is open.
-add_task() {
-  qv_wait 'Update WBS - Task'
-  qv_keys -l "$1"
-  qv_wait "Task Name: $1"
-  qv_keys F10
-  qv_wait 'Valid categories are:'
-  qv_keys -l hardware
-  qv_wait 'Category: hardware'
-  qv_keys F10
-  qv_wait "Task Name: $BLANK20"
-}
-
-# Leaves the continuous entry with Esc in the next, empty task form.
-end_entry() {
-  qv_keys Escape
-  qv_wait_gone 'Update WBS - Task'
-}
-
-# A new task after Design, on its level (chosen with the arrows, accepted with Enter).
+# A new task after Design, on its level, with its category.
 below_design() {
-  qv_keys Down IC
-  qv_wait 'Use indentation'
-  qv_keys Enter
+  qv_keys Down
+  qv_insert_task Enter
+  qv_add_tasks "$1/hardware"
 }
 
 # A new server of its own for each start: one killed takes its socket with it.
 start_program() {
   QV_SOCKET="qv-e2e-$$-$1"
-  qv_start
-  qv_wait 'Any Key to Continue'
-  qv_keys Enter
-  qv_wait '^Plan  Track  File'
+  qv_start_at_main_menu
 }
 
 program_pid() { pgrep -P "$(qv_tmux display-message -p -t qv '#{pane_pid}')" -x quorvanteria; }
 
-# A File menu command that asks for a project name (its letter, the name), back at the top menu
-# afterwards (the menu keeps its place).
-file_named() {
-  qv_keys F "$1"
-  qv_wait 'Enter the project name\.'
-  qv_keys -l "$2"
-  qv_keys Enter
+# File, Recall of the name, back at the main menu (the File menu keeps its place).
+recall() {
+  qv_keys F R
+  qv_project_name "$1"
   qv_wait_gone 'Enter the project name\.'
   qv_keys q
   qv_wait '^Plan  Track  File'
 }
-recall() { file_named R "$1"; }
-save_as() { file_named S "$1"; }
 
 # Waits until a process has ended.
 wait_gone() {
@@ -68,28 +38,19 @@ wait_gone() {
   done
 }
 
-
 # Saved as Apollo with one task, then a second one added and the program told to end.
 start_program term
-qv_keys P W
-qv_wait 'Update WBS - Project'
-qv_keys -l Apollo
-qv_keys F10
-qv_wait '^Add  Modify  Delete'
-qv_keys IC
-add_task Design
-end_entry
-qv_keys q
-qv_wait '^WBS  Costs  Dependencies'
+qv_new_project Apollo
+qv_insert_task
+qv_add_tasks Design/hardware
+qv_leave_plan_screen
+qv_save_project Apollo
 qv_keys q
 qv_wait '^Plan  Track  File'
-save_as Apollo
 own=$(md5sum <"$QV_WORK/Apollo.ttt")
 qv_keys P W
 qv_wait 'Design'
-below_design
-add_task Test
-end_entry
+below_design Test
 kill -TERM "$(program_pid)"
 qv_wait 'qv-exit-status=143'
 qv_expect 'the changed project was kept as Apollo\.sav\.$'
@@ -106,9 +67,7 @@ start_program hangup
 recall Apollo
 qv_keys P W
 qv_wait 'Design'
-below_design
-add_task Build
-end_entry
+below_design Build
 qv_wait 'Build'
 pid=$(program_pid)
 qv_tmux kill-server
@@ -126,10 +85,7 @@ qv_wait 'Build'
 qv_keys Home
 qv_wait 'Design'
 qv_expect 'Build'
-qv_keys q
-qv_wait '^WBS  Costs  Dependencies'
-qv_keys q
-qv_wait '^Plan  Track  File'
+qv_leave_plan_screen
 kept=$(stat -c %Y.%s:%i "$QV_WORK/Apollo.sav.ttt")
 kill -TERM "$(program_pid)"
 qv_wait 'qv-exit-status=143'
