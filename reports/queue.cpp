@@ -45,10 +45,12 @@ bool next_line(std::string_view& rest, std::string& line) {
     return true;
 }
 
+// Shown at once: on the printer and the disk no page waits for a key that would show it.
 void show_printing(const std::string& report) {
     draw_box(s.pcolor);
     putstr(12, 21, "Outputing:");
     putstr(12, 32, report.substr(0, NAME_ROOM).c_str());
+    show_now();
 }
 
 bool empty_queue() {

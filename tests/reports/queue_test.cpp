@@ -3,9 +3,12 @@
 // still active; and the commands' dialogs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "model/globals.h"
 #include "model/project_file.h"
@@ -85,6 +88,53 @@ TEST_F(Queue, RequestsSkipped) {
         ASSERT_EQ(static_cast<int>(jobs.size()), c.risk_jobs) << c.what;
         for (const auto& job : jobs) EXPECT_TRUE(is_risk(job)) << c.what;
         EXPECT_EQ(file_bytes(QUEUE_FILE), "") << c.what;
+    }
+}
+
+// A terminal that notes, at every frame shown, what the box's middle row says and how many
+// reports have been printed so far.
+class WatchingTerminal : public test::RecordingTerminal {
+public:
+    void show(const uint8_t* cells, int row, int col, CursorShape shape) override {
+        RecordingTerminal::show(cells, row, col, shape);
+        frames.push_back({text(12, 21, 26), printed()});
+    }
+    struct frame {
+        std::string line;
+        int printed;
+    };
+    std::vector<frame> frames;
+    std::function<int()> printed;
+};
+
+// On the printer and the disk, where no page waits for a key, each request's "Outputing:"
+// line is shown as it begins, before its report is printed.
+TEST_F(Queue, EachRequestShowsItsLineAsItPrints) {
+    // The reports printed so far: the spooler's jobs, or the form feeds that end the disk's
+    // one-page reports.
+    auto printed = [this] {
+        if (s.dest == DEST_PRINTER) return static_cast<int>(lp->jobs().size());
+        const std::string bytes = std::filesystem::exists(REPORT_FILE) ? file_bytes(REPORT_FILE) : "";
+        return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\f'));
+    };
+    for (int dest : {DEST_PRINTER, DEST_DISK}) {
+        SCOPED_TRACE(dest);
+        s.dest = static_cast<uint8_t>(dest);
+        write_bytes(QUEUE_FILE, "risk_report\ndemo\ndep_def_report\ndemo\n");
+        WatchingTerminal watch;
+        watch.printed = printed;
+        set_terminal(&watch);
+        watch.keys({K_SPACE});
+        print_queu();
+        set_terminal(&rec);
+        auto printed_when_shown = [&](const std::string& line) {
+            for (const auto& f : watch.frames)
+                if (f.line == line) return f.printed;
+            return -1;
+        };
+        EXPECT_EQ(printed_when_shown("Outputing: risk_report    "), 0);
+        EXPECT_EQ(printed_when_shown("Outputing: dep_def_report "), 1);
+        EXPECT_EQ(printed(), 2);
     }
 }
 
