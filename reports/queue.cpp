@@ -64,7 +64,8 @@ void activate_queu() {
     opendialog(1, s.icolor, QUEUE_BOX);
     putstr(12, 21, "Clear existing queue? (y/n)");
     char answer[2];
-    inpyn(answer, "y", 12, 48, s.icolor);
+    // Esc is a cancel: the queue keeps its requests and its state.
+    if (inpyn(answer, "y", 12, 48, s.icolor) == K_ESC) return;
     if (answer[0] == 'y') empty_queue();
     s.queue = 1;
     pause("Print queue now active.");

@@ -171,19 +171,24 @@ TEST_F(Queue, ActivateAndDeactivate) {
         const char* what;
         std::initializer_list<int> answer;
         const char* left;
+        int queue;  // 1: activated, and said so
     } cases[] = {
-        {"y, the default, empties the queue", {K_ENTER}, ""},
-        {"n keeps it", {'n', K_ENTER}, "risk_report\ndemo\n"},
+        {"y, the default, empties the queue", {K_ENTER}, "", 1},
+        {"n keeps it", {'n', K_ENTER}, "risk_report\ndemo\n", 1},
+        {"Esc does nothing", {K_ESC}, "risk_report\ndemo\n", 0},
     };
     for (const Case& c : cases) {
         write_bytes(QUEUE_FILE, "risk_report\ndemo\n");
         s.queue = 0;
+        rec.screens.clear();
         rec.keys(c.answer);
-        keys({K_ENTER});
+        keys({K_ENTER});  // for the message
         activate_queu();
         EXPECT_EQ(file_bytes(QUEUE_FILE), c.left) << c.what;
-        EXPECT_EQ(s.queue, 1) << c.what;
-        EXPECT_EQ(rec.messages().back(), "Print queue now active.") << c.what;
+        EXPECT_EQ(s.queue, c.queue) << c.what;
+        EXPECT_EQ(shown("Print queue now active."), c.queue) << c.what;
+        EXPECT_EQ(rec.script.size(), 1u - c.queue) << c.what << ": the message's key";
+        rec.script.clear();
     }
     keys({K_ENTER});
     deactivate_queu();
