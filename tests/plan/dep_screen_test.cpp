@@ -114,6 +114,21 @@ TEST_F(DepScreen, WithoutAProjectItSaysInvalidWbs) {
     EXPECT_TRUE(term.script.empty());
 }
 
+// Both windows of a split show the designation: a task shown twice carries the mark twice, and
+// the task designated before carries it in neither.
+TEST_F(DepScreen, TheDesignationIsMarkedInBothWindowsOfASplit) {
+    keys({K_DOWN, K_DOWN, 'd', 's', 'q', 'v', 'w', 's', 'j', K_DOWN, K_DOWN, K_DOWN, 'q', 'd', 's'});
+    EXPECT_THROW(plandep(), test::script_exhausted);
+    ASSERT_EQ(+d.wtop, 9) << "the lower window is active";
+    ASSERT_EQ(+d.flag1, 3);
+    for (int r : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16}) {
+        const int mark = d.row[r] == 3 ? 176 : t[d.row[r]]->type;
+        EXPECT_EQ(cell_char(r + 6, MARK_COL), mark) << "row " << r << ", task " << d.row[r];
+    }
+    EXPECT_EQ(row_bytes(9, 0, 14), "\xb3" "3   \xb3\xb0\xb3  Chip") << "the upper window";
+    EXPECT_EQ(row_bytes(18, 0, 14), "\xb3" "3   \xb3\xb0\xb3  Chip") << "the lower window";
+}
+
 TEST_F(DepScreen, AddLinkFillsTheFreeSlotsInOrderUpToEight) {
     open();
     designate(7);
