@@ -9,7 +9,9 @@
 
 #include "model/cleanup.h"
 #include "model/globals.h"
+#include "model/invariants.h"
 #include "model/project.h"
+#include "model/project_file.h"
 #include "model/stores.h"
 #include "plan/dep_screen.h"
 #include "screen/keys.h"
@@ -297,6 +299,38 @@ TEST_F(DepScreen, CyclesOfLinksDoNotHoldUpTheCheckOrTheRows) {
     EXPECT_EQ(+t[3]->ncof, 11);
     open();
     EXPECT_EQ(deps_shown(3), "X       ");
+}
+
+// Hints saved stale, as a file may hold them: the load resolves them by charge number, so that
+// leaving the dependency screen counts each link toward its own predecessor and none toward
+// a deleted one.
+TEST_F(DepScreen, LinksSavedWithStaleHintsCountTowardTheirOwnPredecessors) {
+    t[7]->dep[0] = {1, 5, 9, 100};   // Design, hinted at Test
+    t[7]->dep[1] = {4, 2, 9, 100};   // Cable, hinted at Board
+    t[8]->dep[0] = {4, 9, 9, 100};   // Cable, hinted at Support
+    t[9]->dep[0] = {77, 3, 9, 100};  // a deleted task, hinted at Chip
+    t[6]->dep[3] = {-1, 2, 9, 100};  // a free slot that kept a hint
+    set_text(p.fname, "stale");
+    ASSERT_EQ(save_project(), 0);
+    load_new("stale");
+    ASSERT_EQ(+p.ntasks, 10);
+    EXPECT_EQ(check_loaded_invariants(), "");
+    EXPECT_EQ(preds(7), std::vector<int>({1, 4, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(preds(8), std::vector<int>({4, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(preds(9), NONE) << "no task holds charge number 77";
+    EXPECT_EQ(chrgs(9), std::vector<int>({77, -1, -1, -1, -1, -1, -1, -1})) << "the link stays";
+    EXPECT_EQ(preds(6), NONE);
+    keys({'Q'});
+    plandep();
+    EXPECT_TRUE(term.script.empty());
+    const struct {
+        int task, nlof, ncof;
+    } want[] = {{1, 1, 11}, {2, 1, 1}, {3, 1, 1}, {4, 1, 21}, {5, 1, 1},
+                {6, 1, 1},  {7, 25, 1}, {8, 13, 1}, {9, 1, 1}};
+    for (const auto& w : want) {
+        EXPECT_EQ(+t[w.task]->nlof, w.nlof) << "task " << w.task;
+        EXPECT_EQ(+t[w.task]->ncof, w.ncof) << "task " << w.task;
+    }
 }
 
 // The charge number names the predecessor: after the WBS screen has moved it the link follows,
