@@ -358,6 +358,13 @@ TEST_F(DepScreen, LinksFollowTheirPredecessorThroughTheWbsScreensCheck) {
     cleanup(WBS_SCREEN);
     EXPECT_EQ(+t[6]->dep[0].pred, -1) << "task 7 is now task 6";
     EXPECT_EQ(+t[6]->dep[0].predchrg, 5) << "the link itself stays";
+    // The link form shows it as deleted and, passed over, keeps it: the X stays.
+    cursor_on(6);
+    keys({K_TAB, K_F10});
+    modifydep();
+    EXPECT_TRUE(term.script.empty());
+    EXPECT_EQ(+t[6]->dep[0].predchrg, 5);
+    EXPECT_EQ(deps_shown(6), "X       ");
 }
 
 }  // namespace
