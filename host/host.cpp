@@ -69,6 +69,12 @@ bool file_exists(const std::string& name) {
 
 bool delete_file(const std::string& name) { return ::unlink(name.c_str()) == 0; }
 
+std::optional<std::int64_t> file_written(const std::string& name) {
+    struct stat st{};
+    if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
 std::vector<std::string> find_files(const std::string& pattern) {
     std::vector<std::string> names;
     std::size_t slash = pattern.rfind('/');

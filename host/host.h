@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ void set_host_free_memory(std::optional<long> fixed);
 
 bool file_exists(const std::string& name);
 bool delete_file(const std::string& name);
+// When a file was last written, in nanoseconds since 1970; nothing when it is not there.
+std::optional<std::int64_t> file_written(const std::string& name);
 
 // Names of the files matching a wildcard pattern ("*.ppp", "old/*.ppp"), in directory order;
 // the folder is the pattern's part up to its last "/", else the working directory.
