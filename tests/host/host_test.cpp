@@ -396,10 +396,13 @@ TEST_F(PlantedLinks, AreFollowedByNoSaveAndNoRead) {
     } uses[] = {
         {"replace_file", [](const std::string& n) { return replace_file(n, "new"); }},
         {"replace_file_status",
-         [](const std::string& n) { return replace_file_status(n, "new") != replace_status::not_created; }},
+         [](const std::string& n) {
+             return replace_file_status(n, "new") != replace_status::not_created;
+         }},
         {"replace_files",
          [&](const std::string& n) {
-             return replace_files({{at("shared/a.ppp"), "new"}, {n, "new"}, {at("shared/a.ttt"), "new"}});
+             return replace_files(
+                 {{at("shared/a.ppp"), "new"}, {n, "new"}, {at("shared/a.ttt"), "new"}});
          }},
         {"write_output", [](const std::string& n) { return write_output(n, "new"); }},
         {"may_replace", [](const std::string& n) { return may_replace(n); }},
@@ -435,7 +438,7 @@ TEST_F(PlantedLinks, AreFollowedWhereTheKernelsRuleFollowsThem) {
     } cases[] = {
         {"the user's own link in a folder open to all", 01777, false, false, true},
         {"another's link in a folder open to all", 01777, false, true, false},
-        {"another's link in a folder open to all, without the sticky bit", 0777, false, true, false},
+        {"another's link in a folder open to all, not sticky", 0777, false, true, false},
         {"another's link in a folder its group may write to", 0775, false, true, false},
         {"another's link in a folder only its owner writes to", 0755, false, true, true},
         {"the folder owner's link in a folder open to all", 01777, true, true, true},

@@ -223,7 +223,8 @@ TEST_F(Cli, WhereTheOutputGoes) {
 std::string waiting_bytes(int fd) {
     std::string bytes;
     char buf[4096];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<size_t>(n));
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+        bytes.append(buf, static_cast<size_t>(n));
     return bytes;
 }
 
