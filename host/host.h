@@ -62,15 +62,15 @@ bool may_replace(const std::string& name);
 // On any failure the old file is left as it was and false is returned.
 bool replace_file(const std::string& name, std::string_view bytes);
 
-// Writes bytes where a name leads: into a device, a FIFO or a socket as it is, never replacing
-// it; a regular file, or a name not there yet, is replaced whole as replace_file replaces it.
-// False when the bytes did not all go.
-bool write_output(const std::string& name, std::string_view bytes);
-
 // The same, telling a file that could not be created (or may not be replaced) from one that
 // could not be written whole, for the callers whose messages tell them apart.
 enum class replace_status { done, not_created, not_written };
 replace_status replace_file_status(const std::string& name, std::string_view bytes);
+
+// Writes bytes where a name leads: into a device, a FIFO or a socket as it is, never replacing
+// it; a regular file, or a name not there yet, is replaced whole as replace_file replaces it.
+// False when the bytes did not all go.
+bool write_output(const std::string& name, std::string_view bytes);
 
 // Replaces several files that belong together, all or nothing. Every temporary file is written
 // and synced first; each old file keeps a second link (its name + ".old~"); then an intent record
