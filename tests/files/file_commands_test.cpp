@@ -1,6 +1,7 @@
 // The File menu's dialogs and the save offer, driven by key scripts.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include "screen/keys.h"
 #include "support/builders.h"
 #include "support/fixture.h"
+#include "support/planted.h"
 
 namespace qv {
 namespace {
@@ -117,6 +119,28 @@ TEST_F(FileCommands, FailedSaveIsReportedAndLeavesTheProjectUnsaved) {
         EXPECT_EQ(+p.changed, 1) << changed << ": the work is offered for saving again";
         EXPECT_FALSE(fs::exists("alpha.ppp")) << changed;
     }
+}
+
+// In a working folder open to all, "plan.ppp" is a link another user planted to a file of the
+// user's: Save says "File saving error." and Recall "File opening error.", and the file stays.
+TEST_F(FileCommands, APlantedLinkIsNeitherSavedOverNorRecalled) {
+    if (::geteuid() != 0) GTEST_SKIP() << test::NEEDS_ROOT;
+    fs::create_directory("home");
+    write_bytes("home/important.txt", "important");
+    fs::permissions(".", fs::perms(01777));
+    ASSERT_TRUE(test::plant_link((dir / "home/important.txt").string(), "plan.ppp"));
+    project(2, "plan");
+    keys({K_ENTER, 'y', K_ENTER, K_ENTER});  // the name, yes to "Overwrite file?", the message
+    save();
+    EXPECT_EQ(message(), "File saving error.          ");
+    type("plan");
+    keys({K_ENTER, K_ENTER});
+    restore();
+    EXPECT_EQ(message(), "File opening error.         ");
+    EXPECT_EQ(+p.ntasks, 0);
+    EXPECT_EQ(file_bytes("home/important.txt"), "important");
+    EXPECT_TRUE(fs::is_symlink("plan.ppp"));
+    EXPECT_FALSE(fs::exists("plan.ddd"));
 }
 
 TEST_F(FileCommands, SaveWithoutProject) {
