@@ -56,7 +56,7 @@ std::string csv_document(const std::vector<plan_link>& links, const plan_float& 
         field(out, entered(k.cat));
         field(out, iso_date(k.sdate));
         field(out, iso_date(k.edate));
-        field(out, k.dur);
+        field(out, span_days(k));
         field(out, k.cost);
         field(out, k.bcost);
         field(out, k.price);

@@ -25,6 +25,8 @@ std::string iso_date(int day) {
     return text;
 }
 
+int span_days(const task& k) { return k.edate - k.sdate; }
+
 std::vector<outline_place> outline_places() {
     const int n = p.ntasks > 0 ? p.ntasks : 0;
     std::vector<outline_place> places(static_cast<size_t>(n));

@@ -22,6 +22,11 @@ template <std::size_t N> std::string entered(const char (&field)[N]) {
 // "YYYY-MM-DD" of the day `day` counts from the project start p.start.
 std::string iso_date(int day);
 
+// A task's duration as the exports give it: the days from its start to its end. A task's own
+// dur can be less: the project's is its optimum and a parent's its own estimate, while their
+// dates stretch over their sub-tasks.
+int span_days(const task& k);
+
 // Each task's depth below task 0 as its parents make it (a level gap does not count) and its
 // outline number from it: 1-based and dot-separated (1, 1.1, 1.2, 2), "0" for task 0.
 struct outline_place {

@@ -45,7 +45,7 @@ std::string float_table(const plan_float& floats) {
         const task& k = *t[i];
         const task_float& f = floats.tasks[i];
         std::snprintf(line, sizeof line, "  %-10s  %-10s  %6d  %6s  %6s\n",
-                      iso_date(k.sdate).c_str(), iso_date(k.edate).c_str(), k.dur,
+                      iso_date(k.sdate).c_str(), iso_date(k.edate).c_str(), span_days(k),
                       figure(f, f.total).c_str(), figure(f, f.free).c_str());
         out += column(text_of(k.wbs)) + "  " + column(text_of(k.name)) + line;
     }

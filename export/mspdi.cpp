@@ -183,10 +183,11 @@ void task_element(xml& x, int i, const outline_place& place, const task_float& f
     x.leaf("OutlineLevel", place.depth);
     x.leaf("Start", date_time(k.sdate));
     x.leaf("Finish", date_time(k.edate));
-    x.leaf("Duration", days(k.dur));
+    x.leaf("Duration", days(span_days(k)));
     x.leaf("DurationFormat", DAYS_FORMAT);
     x.leaf("Work", hours(work));
-    x.leaf("Milestone", k.milestone == 'y' ? 1 : 0);
+    // Task 0 always holds 'y', but the project itself is no milestone event.
+    x.leaf("Milestone", i != 0 && k.milestone == 'y' ? 1 : 0);
     x.leaf("Summary", i + 1 < p.ntasks && t[i + 1]->level > k.level ? 1 : 0);
     if (f.known) {
         x.leaf("Critical", f.critical() ? 1 : 0);

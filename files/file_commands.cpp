@@ -5,11 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "files/kept_copies.h"
 #include "model/project_file.h"
 #include "forms/editors.h"
 #include "host/host.h"
 #include "model/globals.h"
 #include "screen/keys.h"
+#include "screen/messages.h"
 #include "model/colours.h"
 #include "screen/video.h"
 
@@ -74,6 +76,12 @@ bool write_project() {
     return false;
 }
 
+// A copy kept at a hang-up may hold work the project's own files lack; the load goes on.
+void tell_newer_kept_copy(const char* project) {
+    const std::string kept = newer_kept_copy(project);
+    if (!kept.empty()) message_box(("A kept copy " + kept + " is newer.").c_str(), s.icolor);
+}
+
 // The folder typed for the listing ends at its first blank.
 std::string listing_pattern(const char* typed) {
     std::string folder(typed);
@@ -110,6 +118,7 @@ void restore() {
     putstr(14, 27, "Enter the project name.");
     char name[TEXTWIDTH + 1] = "";
     if (!leaves(inpstr(name, name, 15, 27, TEXTWIDTH, s.icolor))) {
+        tell_newer_kept_copy(name);
         putstr(16, 27, "Loading File.");
         load_new(name);
         if (p.ntasks == 0) error("File opening error.");

@@ -2,6 +2,7 @@
 // rules, and the field loop every form runs on its working copies.
 #include "forms/form_engine.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -53,10 +54,7 @@ template <std::size_t N> void text(char* out, const char (&field)[N]) {
 }
 
 // The predecessor named by a link slot, when its index lies inside the table.
-const task* predecessor(const task& k, int slot) {
-    const int pred = k.dep[slot].pred;
-    return pred >= 0 && pred < p.ntasks ? t[pred] : nullptr;
-}
+const task* predecessor(const linkslot& l) { return l.pred >= 0 && l.pred < p.ntasks ? t[l.pred] : nullptr; }
 
 // One label and the value written after it; a repeated item has one row per slot.
 struct panelitem {
@@ -126,13 +124,8 @@ constexpr panelitem product_panel[] = {
 
 constexpr panelitem dependency_panel[] = {
     {14, 7, "Name: ", 14, 13, [](char* o, K k, int) { text(o, k.name); }},
-    {15, 7, "Number: ", 15, 15, [](char* o, K k, int i) { d16(o, k.dep[i].pred); }, 8},
-    {15, 20, "SName: ", 15, 27,
-     [](char* o, K k, int i) {
-         const task* q = predecessor(k, i);
-         if (q) text(o, q->sname);
-     },
-     8},
+    {15, 7, "Number: ", 15, 15, [](char* o, K k, int i) { d16(o, link_number(k.dep[i])); }, 8},
+    {15, 20, "SName: ", 15, 27, [](char* o, K k, int i) { link_name(o, k.dep[i]); }, 8},
     {15, 39, "Rigidity: ", 15, 49, [](char* o, K k, int i) { u(o, k.dep[i].rigid); }, 8},
     {15, 51, "Percent: ", 15, 60, [](char* o, K k, int i) { u(o, k.dep[i].dpct); }, 8},
 };
@@ -321,6 +314,8 @@ const catentry* entry_of(int code) {
     return nullptr;
 }
 
+double highest(const catentry& c) { return c.max == LAST_TASK ? p.ntasks - 1 : c.max; }
+
 // The key that ended the last edit, returned again for a field that is passed over.
 int lastkey = K_TAB;
 
@@ -417,12 +412,19 @@ long whole_number(const char* entry) {
 }
 
 // The editor of a field: its catalogue code's, or for a field without one, inpnum as the form
-// describes it.
-int edit(const formfield& x, char* dest, const char* src, int task) {
-    if (!x.plain) return inpfield(x.code, dest, src, x.row, x.col, s.icolor, task);
-    const plainfield& e = *x.plain;
-    outprompt(e.help);
-    return inpnum(dest, src, x.row, x.col, e.width, s.icolor, e.min, e.max, e.format);
+// describes it. A field that admits its start value takes it even outside the catalogue's range,
+// so that what it holds can be left as it stands.
+int edit(const formfield& x, char* dest, const char* src, int task, long start) {
+    if (x.plain) {
+        const plainfield& e = *x.plain;
+        outprompt(e.help);
+        return inpnum(dest, src, x.row, x.col, e.width, s.icolor, e.min, e.max, e.format);
+    }
+    if (!x.admits_start) return inpfield(x.code, dest, src, x.row, x.col, s.icolor, task);
+    const catentry& c = *entry_of(x.code);
+    outprompt(c.help);
+    const double min = std::min<double>(c.min, start), max = std::max<double>(highest(c), start);
+    return lastkey = inpnum(dest, src, x.row, x.col, c.width, s.icolor, min, max, c.format);
 }
 
 // Edits one field of the working copy; returns the key that ended the edit.
@@ -437,7 +439,7 @@ int editfield(formstate& f, const formfield& x) {
         const std::span<char> field = v.text(f);
         field.back() = '\0';
         const std::string before(field.data());
-        key = edit(x, field.data(), field.data(), f.n);
+        key = edit(x, field.data(), field.data(), f.n, 0);
         changed = before != field.data();
         break;
     }
@@ -450,7 +452,7 @@ int editfield(formstate& f, const formfield& x) {
         else
             print_value(src, v.format, old);
         std::memcpy(dest, src, sizeof dest);
-        key = edit(x, dest, src, f.n);
+        key = edit(x, dest, src, f.n, old);
         const long entry = date ? sdton(dest) : whole_number(dest);
         changed = entry != old;
         if (changed) v.set(f, x.slot, entry);
@@ -459,7 +461,7 @@ int editfield(formstate& f, const formfield& x) {
     case valuekind::letter: {
         src[0] = static_cast<char>(v.get(f, x.slot));
         std::memcpy(dest, src, sizeof dest);
-        key = edit(x, dest, src, f.n);
+        key = edit(x, dest, src, f.n, 0);
         changed = dest[0] != src[0];
         if (changed) v.set(f, x.slot, static_cast<unsigned char>(dest[0]));
         break;
@@ -514,7 +516,7 @@ int inpfield(int code, char* dest, const char* src, int row, int col, int attr, 
     if (!c) return lastkey;
     if (c->ed == editor::category) return category(dest, src, row, col, attr, task);
     outprompt(c->help);
-    const double max = c->max == LAST_TASK ? p.ntasks - 1 : c->max;
+    const double max = highest(*c);
     switch (c->ed) {
     case editor::line: lastkey = inpstr(dest, src, row, col, c->width, attr); break;
     case editor::number: lastkey = inpnum(dest, src, row, col, c->width, attr, c->min, max, c->format); break;
@@ -529,6 +531,24 @@ int inpfield(int code, char* dest, const char* src, int row, int col, int attr, 
 }
 
 void store_task_copy(const formstate& f) { *t[f.n] = f.k; }
+
+bool names_deleted_task(const linkslot& l) { return l.predchrg != -1 && !predecessor(l); }
+
+long link_number(const linkslot& l) {
+    if (l.predchrg == -1) return -1;
+    return names_deleted_task(l) ? l.predchrg : l.pred;
+}
+
+void link_name(char* out, const linkslot& l) {
+    constexpr std::size_t SNAME = sizeof task::sname;
+    out[0] = '\0';
+    if (const task* q = predecessor(l)) {
+        const std::string_view v = text_of(q->sname);
+        std::snprintf(out, SNAME, "%.*s", static_cast<int>(v.size()), v.data());
+    } else if (names_deleted_task(l)) {
+        std::snprintf(out, SNAME, "(deleted)");
+    }
+}
 
 void putvalue(int row, int col, const char* format, long v, int cells) {
     char text[FIELD_TEXT];

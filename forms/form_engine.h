@@ -85,6 +85,7 @@ struct formfield {
     when runs = when::changed;
     int slot = 0;  // the resource or link slot of a repeated row
     const plainfield* plain = nullptr;  // with code NO_CODE: edited by inpnum as it says
+    bool admits_start = false;  // a number field that may be left holding a value out of range
 };
 
 // True when every field stands at the place its number names, so a table reads as numbered.
@@ -112,5 +113,15 @@ void runform(int type, int n, const formdef& form);
 void store_task_copy(const formstate& f);
 inline uint8_t low8(long v) { return static_cast<uint8_t>(v); }
 void putvalue(int row, int col, const char* format, long v, int cells = 0);
+
+// A link whose predecessor is no longer in the table keeps its charge number: the link form
+// shows that number in place of a task number, and "(deleted)" in place of the short name.
+bool names_deleted_task(const linkslot& l);
+// The number a link's field shows: its predecessor's task number (-1 for a free slot), or the
+// charge number of a deleted one.
+long link_number(const linkslot& l);
+// What a link shows beside its number: the predecessor's short name, "(deleted)", or for a free
+// slot nothing. out holds a short name (11 characters).
+void link_name(char* out, const linkslot& l);
 
 }  // namespace qv

@@ -32,35 +32,41 @@ constexpr fieldvalue percent = numbervalue(
 // ---- Form 6: links -------------------------------------------------------------------------
 
 constexpr int SNAME_COL = 27;
+constexpr int NUMBER_CELLS = 4;
+
+// A typed task number links the slot to that task, held by its charge number; -1 frees it.
+// Whatever task is typed is taken, the edited task itself and a cycle included. A link to a
+// deleted task shows its charge number: left as it stands the link stays, cleared (0) it is
+// freed as by -1, and a number that names no task leaves it standing.
+void link_to(F f, int i, long v) {
+    linkslot& l = f.k.dep[i];
+    if (v == -1 || (v == 0 && names_deleted_task(l)))
+        l.pred = l.predchrg = -1;
+    else if (v >= 0 && v < p.ntasks)
+        l = {t[v]->chrg, low16(v), l.rigid, l.dpct};
+}
 
 constexpr fieldvalue pred = numbervalue(
-    "%d", [](CF f, int i) -> long { return f.k.dep[i].pred; }, [](F f, int i, long v) { f.k.dep[i].pred = low16(v); });
+    "%d", [](CF f, int i) -> long { return link_number(f.k.dep[i]); }, link_to);
 constexpr fieldvalue rigid = numbervalue(
     "%u", [](CF f, int i) -> long { return f.k.dep[i].rigid; }, [](F f, int i, long v) { f.k.dep[i].rigid = low8(v); });
 constexpr fieldvalue dpct = numbervalue(
     "%u", [](CF f, int i) -> long { return f.k.dep[i].dpct; }, [](F f, int i, long v) { f.k.dep[i].dpct = low8(v); });
 
-// The slot names the task typed by its charge number and shows its short name; -1 frees it.
-// Whatever task is typed is taken, the edited task itself and a cycle included.
-void link_to(F f, const formfield& x) {
-    linkslot& l = f.k.dep[x.slot];
+// The slot as it now stands: its number, which may not be the one typed, and its short name.
+void show_link(F f, const formfield& x) {
+    const linkslot& l = f.k.dep[x.slot];
+    putvalue(x.row, x.col, "%d", link_number(l), NUMBER_CELLS);
+    char name[sizeof task::sname] = "";
+    link_name(name, l);
     putstr(x.row, SNAME_COL, "          ");
-    const int n = l.pred;
-    if (n < 0 || n >= p.ntasks) {
-        l.pred = l.predchrg = -1;
-        return;
-    }
-    l.predchrg = t[n]->chrg;
-    char sname[sizeof t[n]->sname];
-    const std::string_view v = text_of(t[n]->sname);
-    std::snprintf(sname, sizeof sname, "%.*s", static_cast<int>(v.size()), v.data());
-    putstr(x.row, SNAME_COL, sname);
+    putstr(x.row, SNAME_COL, name);
 }
 
 constexpr auto link_fields = [] {
     std::array<formfield, 24> f{};
     for (int i = 0; i < 8; ++i) {
-        f[3 * i] = {3 * i, 28, 15 + i, 15, &pred, nullptr, link_to, when::every_edit, i};
+        f[3 * i] = {3 * i, 28, 15 + i, 15, &pred, nullptr, show_link, when::changed, i, nullptr, true};
         f[3 * i + 1] = {3 * i + 1, 29, 15 + i, 49, &rigid, nullptr, nullptr, when::changed, i};
         f[3 * i + 2] = {3 * i + 2, 30, 15 + i, 60, &dpct, nullptr, nullptr, when::changed, i};
     }

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "host/host.h"
+
 namespace qv {
 
 namespace {
@@ -23,7 +25,7 @@ bool write_all(int fd, std::string_view bytes, std::size_t& written) {
 }  // namespace
 
 appender::appender(const std::string& name)
-    : fd_(::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666)) {
+    : fd_(open_followed(name, O_WRONLY | O_CREAT | O_APPEND, 0666)) {
     struct stat st{};
     if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) size_ = st.st_size;
 }

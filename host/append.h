@@ -8,7 +8,8 @@
 
 namespace qv {
 
-// A file held open for appending, created when it is missing. Each append is all or nothing:
+// A file held open for appending, created when it is missing; a name that is a link stands for
+// the file it names, as for the saves (see followed). Each append is all or nothing:
 // a write that stops part way is cut back off, so the file keeps exactly what it held before.
 class appender {
 public:

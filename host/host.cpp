@@ -4,7 +4,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace qv {
@@ -69,6 +72,12 @@ bool file_exists(const std::string& name) {
 
 bool delete_file(const std::string& name) { return ::unlink(name.c_str()) == 0; }
 
+std::optional<std::int64_t> file_written(const std::string& name) {
+    struct stat st{};
+    if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
 std::vector<std::string> find_files(const std::string& pattern) {
     std::vector<std::string> names;
     std::size_t slash = pattern.rfind('/');
@@ -84,25 +93,75 @@ std::vector<std::string> find_files(const std::string& pattern) {
     return names;
 }
 
+namespace {
+// The folder part of a name, up to its last "/"; empty for the working directory.
+std::string folder_of(const std::string& name) {
+    std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? "" : name.substr(0, slash + 1);
+}
+
+// Whether the link at `link` (lstat gave st) may be followed: anywhere when it is the user's
+// own; in a folder where others may write, otherwise only when the folder's owner made it.
+bool may_follow(const std::string& link, const struct stat& st) {
+    if (st.st_uid == ::geteuid()) return true;
+    std::string folder = folder_of(link);
+    struct stat in;
+    if (::stat(folder.empty() ? "." : folder.c_str(), &in) != 0) return false;
+    bool shared = (in.st_mode & (S_ISVTX | S_IWGRP | S_IWOTH)) != 0;
+    return !shared || in.st_uid == st.st_uid;
+}
+}  // namespace
+
+// A loop of links stays a link, which an open refuses.
+std::optional<std::string> followed(const std::string& name) {
+    std::string at = name;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        if (!may_follow(at, st)) return std::nullopt;
+        char to[PATH_MAX];
+        ssize_t n = ::readlink(at.c_str(), to, sizeof to);
+        if (n <= 0 || n == static_cast<ssize_t>(sizeof to)) return at;
+        std::string target(to, static_cast<std::size_t>(n));
+        at = target[0] == '/' ? target : folder_of(at) + target;
+    }
+    return at;
+}
+
+int open_followed(const std::string& name, int flags, unsigned mode) {
+    std::optional<std::string> file = followed(name);
+    if (!file) {
+        errno = EACCES;
+        return -1;
+    }
+    return ::open(file->c_str(), flags | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+}
+
 bool read_file(const std::string& name, std::string& bytes) {
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f) return false;
+    int fd = open_followed(name, O_RDONLY);
+    if (fd < 0) return false;
     bytes.clear();
     char buf[8192];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    std::fclose(f);
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
     return true;
 }
 
 bool may_replace(const std::string& name) {
-    std::size_t slash = name.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-    if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
+    std::optional<std::string> file = followed(name);
+    if (!file) return false;
+    std::string dir = folder_of(*file);
+    if (::faccessat(AT_FDCWD, dir.empty() ? "." : dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
     struct stat st;
-    if (::stat(name.c_str(), &st) != 0) return errno == ENOENT;
+    if (::stat(file->c_str(), &st) != 0) return errno == ENOENT;
     // A folder is never opened for writing, not even by root.
-    return !S_ISDIR(st.st_mode) && ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0;
+    return !S_ISDIR(st.st_mode) && ::faccessat(AT_FDCWD, file->c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 namespace {
@@ -114,30 +173,8 @@ constexpr std::string_view RECORD_HEAD = "quorvanteria intent 1\n";
 std::string temp_of(const std::string& file) { return file + TEMP; }
 std::string old_of(const std::string& file) { return file + OLD; }
 
-// The folder part of a name, up to its last "/"; empty for the working directory.
-std::string folder_of(const std::string& name) {
-    std::size_t slash = name.rfind('/');
-    return slash == std::string::npos ? "" : name.substr(0, slash + 1);
-}
-
 void stop_at(int step) {
     if (replace_stop) replace_stop(step);
-}
-
-// The file a name stands for: a symbolic link is followed to the file it names, which need not
-// exist yet (an open for writing would create it). A loop of links stays a link, which
-// may_replace refuses as the open would.
-std::string resolved(std::string name) {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
-        char to[PATH_MAX];
-        ssize_t n = ::readlink(name.c_str(), to, sizeof to);
-        if (n <= 0 || n == static_cast<ssize_t>(sizeof to)) return name;
-        std::string target(to, static_cast<std::size_t>(n));
-        name = target[0] == '/' ? target : folder_of(name) + target;
-    }
-    return name;
 }
 
 // Gives a new file the owner, group and permission bits of the file it replaces. A user may
@@ -375,16 +412,48 @@ bool replace_file(const std::string& name, std::string_view bytes) {
 }
 
 replace_status replace_file_status(const std::string& name, std::string_view bytes) {
-    std::string file = resolved(name);
-    if (!may_replace(file)) return replace_status::not_created;
-    replace_status st = write_temp(file, bytes);
+    std::optional<std::string> file = followed(name);
+    if (!file || !may_replace(*file)) return replace_status::not_created;
+    replace_status st = write_temp(*file, bytes);
     if (st != replace_status::done) return st;
-    if (!rename_into(file)) {
-        ::unlink(temp_of(file).c_str());
+    if (!rename_into(*file)) {
+        ::unlink(temp_of(*file).c_str());
         return replace_status::not_written;
     }
-    sync_folder(folder_of(file));
+    sync_folder(folder_of(*file));
     return replace_status::done;
+}
+
+namespace {
+// Connects to the socket a name leads to, as a stream; -1 when it takes no connection.
+int connect_to(const std::string& name) {
+    sockaddr_un at{};
+    at.sun_family = AF_UNIX;
+    if (name.size() >= sizeof at.sun_path) return -1;
+    std::memcpy(at.sun_path, name.c_str(), name.size() + 1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0) return fd;
+    ::close(fd);
+    return -1;
+}
+}  // namespace
+
+bool write_output(const std::string& name, std::string_view bytes) {
+    if (!followed(name)) return false;
+    struct stat st;
+    if (::stat(name.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+        return replace_file(name, bytes);
+    // The name itself is opened, not the file it was followed to: /dev/stdout leads through a
+    // link that names no file ("pipe:[...]").
+    int fd = S_ISSOCK(st.st_mode) ? connect_to(name)
+                                  : ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // A regular file put in the device's place since the look is never written into.
+    struct stat opened;
+    bool ok = ::fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode) &&
+              write_all(fd, bytes.data(), bytes.size());
+    return ::close(fd) == 0 && ok;
 }
 
 bool replace_files(const std::vector<std::pair<std::string, std::string_view>>& files) {
@@ -397,9 +466,9 @@ bool replace_files(const std::vector<std::pair<std::string, std::string_view>>& 
 
     std::vector<member> set;
     for (const auto& [name, bytes] : files) {
-        std::string file = resolved(name);
-        if (!may_replace(file)) return false;
-        set.push_back({file, bytes.size(), checksum(bytes), ::access(file.c_str(), F_OK) == 0});
+        std::optional<std::string> file = followed(name);
+        if (!file || !may_replace(*file)) return false;
+        set.push_back({*file, bytes.size(), checksum(bytes), ::access(file->c_str(), F_OK) == 0});
     }
     auto fail = [&] {
         ::unlink(record.c_str());
@@ -429,10 +498,18 @@ void settle_files(const std::vector<std::string>& names) {
     if (names.empty()) return;
     settle_record(names.front() + INTENT);
     for (const std::string& name : names) {
-        std::string file = resolved(name);
-        ::unlink(temp_of(file).c_str());
-        ::unlink(old_of(file).c_str());
+        std::optional<std::string> file = followed(name);
+        if (!file) continue;
+        ::unlink(temp_of(*file).c_str());
+        ::unlink(old_of(*file).c_str());
     }
+}
+
+void settle_leftovers(const std::vector<std::string>& patterns) {
+    settle_folder("");
+    for (const std::string& pattern : patterns)
+        for (const char* helper : {TEMP, OLD})
+            for (const std::string& name : find_files(pattern + helper)) ::unlink(name.c_str());
 }
 
 void set_replace_fault(bool on, int skip) {

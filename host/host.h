@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,29 +29,51 @@ void set_host_free_memory(std::optional<long> fixed);
 
 bool file_exists(const std::string& name);
 bool delete_file(const std::string& name);
+// When a file was last written, in nanoseconds since 1970; nothing when it is not there.
+std::optional<std::int64_t> file_written(const std::string& name);
 
 // Names of the files matching a wildcard pattern ("*.ppp", "old/*.ppp"), in directory order;
 // the folder is the pattern's part up to its last "/", else the working directory.
 std::vector<std::string> find_files(const std::string& pattern);
 
-// Reads a whole file; false when it cannot be opened.
+// The file a name stands for: a symbolic link is followed to the file it names, which need not
+// exist yet (an open for writing would create it). In a folder where others may write (sticky,
+// or writable by its group or by all), a link is followed only when it is the user's own or the
+// folder owner's, as the kernel's protected_symlinks has it, so that a link another user planted
+// there never turns a save or a read onto a file of the user's: nullopt for such a link, here
+// or on the way.
+std::optional<std::string> followed(const std::string& name);
+
+// Opens the file a name stands for (see followed), that file itself never through a link, so
+// that a link planted after the check is not followed either; -1 when it may not or cannot be
+// opened.
+int open_followed(const std::string& name, int flags, unsigned mode = 0);
+
+// Reads a whole file (see followed); false when it cannot be opened.
 bool read_file(const std::string& name, std::string& bytes);
 
-// Whether name may be replaced by this process: its directory takes new files and an existing
-// file is one that an open for writing would accept (a write-protected file or a folder is not).
+// Whether name may be replaced by this process: it is a link that may be followed (see
+// followed) or no link, the directory of the file it stands for takes new files, and an
+// existing file is one that an open for writing would accept (a write-protected file or a
+// folder is not).
 bool may_replace(const std::string& name);
 
 // Replaces a file whole and atomically. A name that is a symbolic link stands for the file it
-// names. A temporary file beside that file (its name + ".tmp~") is written, flushed, synced, given
-// the old file's permission bits and, where the system allows, its owner and group, and renamed
-// over it. A file that may not be replaced (may_replace) is left alone. On any failure the old
-// file is left as it was and false is returned.
+// names (see followed). A temporary file beside that file (its name + ".tmp~") is written,
+// flushed, synced, given the old file's permission bits and, where the system allows, its owner
+// and group, and renamed over it. A file that may not be replaced (may_replace) is left alone.
+// On any failure the old file is left as it was and false is returned.
 bool replace_file(const std::string& name, std::string_view bytes);
 
 // The same, telling a file that could not be created (or may not be replaced) from one that
 // could not be written whole, for the callers whose messages tell them apart.
 enum class replace_status { done, not_created, not_written };
 replace_status replace_file_status(const std::string& name, std::string_view bytes);
+
+// Writes bytes where a name leads: into a device, a FIFO or a socket as it is, never replacing
+// it; a regular file, or a name not there yet, is replaced whole as replace_file replaces it.
+// False when the bytes did not all go.
+bool write_output(const std::string& name, std::string_view bytes);
 
 // Replaces several files that belong together, all or nothing. Every temporary file is written
 // and synced first; each old file keeps a second link (its name + ".old~"); then an intent record
@@ -64,6 +87,11 @@ bool replace_files(const std::vector<std::pair<std::string, std::string_view>>& 
 // file or already renamed, and discarded otherwise (the old files put back); then the set's
 // temporary files and old links are removed. Run before the set is read.
 void settle_files(const std::vector<std::string>& names);
+
+// Removes what saves stopped by a kill left in the working directory: every intent record there
+// is settled (see settle_files), then the temporary files and old links beside the files the
+// patterns match ("*.act", "xxxx0001") are removed.
+void settle_leftovers(const std::vector<std::string>& patterns);
 
 // Test seam: when on, the temporary file of a replacement is written only in part and the
 // replacement fails, after `skip` replacements that succeed.

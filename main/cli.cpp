@@ -144,11 +144,12 @@ void report_cycles(const std::string& name, const plan_float& floats, std::ostre
     }
 }
 
-// Writes the text where it was asked for; a file is replaced whole or not at all.
+// Writes the text where it was asked for; a file is replaced whole or not at all, a device, a
+// FIFO or a socket written into as it is.
 bool deliver(const std::string& text, const std::optional<std::string>& output, std::ostream& out,
              std::ostream& err) {
     if (output) {
-        if (replace_file(*output, text)) return true;
+        if (write_output(*output, text)) return true;
         err << "quorvanteria: " << *output << ": File saving error.\n";
         return false;
     }

@@ -4,32 +4,20 @@
 #include <csignal>
 #include <cstdio>
 
+#include "files/kept_copies.h"
 #include "model/globals.h"
 #include "model/project_file.h"
 
 namespace qv {
 
-namespace {
-constexpr std::size_t KEPT_NAME = 16;  // what Recall's field holds with ".sav" behind it
-}  // namespace
-
-std::string rescue_name() {
-    const std::string typed = project_name(text_of(p.fname));
-    const std::size_t slash = typed.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : typed.substr(0, slash + 1);
-    std::string name = typed.substr(folder.size(), KEPT_NAME);
-    if (name.empty()) name = "noname";
-    return folder + name + ".sav";
-}
-
 std::string rescue_project(bool& failed) {
     failed = false;
     if (p.ntasks <= 0 || p.changed == 0) return "";
-    const std::string name = rescue_name();
-    // The header names the files it is in, where the name fits the field.
+    // An earlier copy may hold work of its own that was never recalled: it is kept too.
+    const std::string name = next_kept_copy(text_of(p.fname));
+    // The header names the files it is in.
     const projhdr kept = p;
-    const std::size_t slash = name.rfind('/');
-    set_text(p.fname, name.size() < sizeof p.fname ? name : name.substr(slash + 1));
+    set_text(p.fname, name);
     p.changed = 0;  // as every project file holds it
     failed = save_project_as(name) != 0;
     p = kept;

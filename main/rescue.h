@@ -6,13 +6,9 @@
 
 namespace qv {
 
-// The project name the work is kept under, as Recall takes it: the project's file name cut to
-// 16 characters with ".sav" appended ("noname.sav" while it has none), in the folder the
-// project would be saved in.
-std::string rescue_name();
-
-// Writes a changed project under rescue_name() through the atomic replacement of the project
-// files. The project's own files are never touched, nor is anything in memory. Returns the
+// Writes a changed project as its next kept copy (files/kept_copies.h) through the atomic
+// replacement of the project files. The project's own files and its earlier copies are never
+// touched (but the oldest when all ten are taken), nor is anything in memory. Returns the
 // name written; empty when there was nothing to keep (no project, or none changed) or the
 // files could not be written (failed is then set).
 std::string rescue_project(bool& failed);

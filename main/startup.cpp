@@ -6,6 +6,8 @@
 
 #include "files/file_commands.h"
 #include "forms/editors.h"
+#include "host/host.h"
+#include "main/delivered.h"
 #include "model/calendar.h"
 #include "model/globals.h"
 #include "model/project.h"
@@ -100,6 +102,27 @@ void settings_failure(const std::string& message) {
     error(message.c_str());
 }
 
+// A path as the shell takes it as one word: in single quotes unless it is plain.
+std::string shell_word(const std::string& path) {
+    constexpr const char* plain =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._+-";
+    if (path.find_first_not_of(plain) == std::string::npos) return path;
+    std::string quoted = "'";
+    for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// After the terminal is given back: a first start in a new folder, most likely, so where the
+// delivered settings file is and how to copy it here.
+void tell_where_settings_are() {
+    const std::string delivered = delivered_settings();
+    std::fprintf(stderr,
+                 "quorvanteria: the settings file %s is not in this folder.\n"
+                 "The delivered one is %s; copy it here:\n"
+                 "  cp %s .\n",
+                 SETTINGS_FILE, delivered.c_str(), shell_word(delivered).c_str());
+}
+
 void start_box() {
     clear();
     curoff();
@@ -132,6 +155,7 @@ bool start_up(const std::function<void()>& give_back) {
     if (!failure.empty()) {
         settings_failure(failure);
         give_back();
+        if (!file_exists(SETTINGS_FILE)) tell_where_settings_are();
         return false;
     }
     start_box();

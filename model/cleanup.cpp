@@ -135,13 +135,6 @@ void check_resources() {
     updateres(0, low, exp, high);
 }
 
-void check_links() {
-    const chrgindex tasks;
-    for (int i = 1; i < p.ntasks; ++i)
-        for (linkslot& l : t[i]->dep)
-            if (l.predchrg != -1) l.pred = static_cast<int16_t>(tasks.find(l.predchrg, l.pred));
-}
-
 void check_schedule() {
     task& root = *t[0];
     root.dur = optimum(root);
@@ -224,7 +217,7 @@ constexpr pass passes[] = {
     {"Checking WBS hierarchy", check_levels, {true, false, false, false, false}},
     {"Checking cost data.", always_goes_on<check_totals>, {true, true, false, false, false}},
     {"Checking resource data.", always_goes_on<check_resources>, {true, true, false, false, false}},
-    {"Checking dependency data.", always_goes_on<check_links>, {true, false, false, false, false}},
+    {"Checking dependency data.", always_goes_on<resolvelinks>, {true, false, false, false, false}},
     {"Checking schedule data.", always_goes_on<check_schedule>, {true, true, false, false, true}},
     {"Checking risk data.", always_goes_on<check_risk>, {true, true, true, true, true}},
     {nullptr, always_goes_on<check_network>, {false, false, true, false, false}},
@@ -242,6 +235,14 @@ void show_progress(int n) {
 }
 
 }  // namespace
+
+// Task 0's slots too: a file may hold links there, and network risk counts them by their hints.
+void resolvelinks() {
+    const chrgindex tasks;
+    for (int i = 0; i < p.ntasks; ++i)
+        for (linkslot& l : t[i]->dep)
+            l.pred = static_cast<int16_t>(l.predchrg == -1 ? -1 : tasks.find(l.predchrg, l.pred));
+}
 
 void cleanup(int screen) {
     if (screen < 0 || screen > 4 || p.ntasks < 1) return;

@@ -7,4 +7,8 @@ namespace qv {
 // selects the passes that run.
 void cleanup(int screen);
 
+// Points the hint of every link at the task that now holds its charge number, -1 where none
+// does; a free slot's hint is -1. Linear in the tasks.
+void resolvelinks();
+
 }  // namespace qv

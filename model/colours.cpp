@@ -14,7 +14,7 @@ namespace {
 std::function<void(const char* text)> error_output;
 
 void set_active_colours() {
-    if (_display == 0xB800) {
+    if (colour_display()) {
         std::memcpy(&s.scolor, s.palette, sizeof s.palette);
         return;
     }
@@ -23,6 +23,8 @@ void set_active_colours() {
     std::memset(s.lcolor, 7, sizeof s.lcolor);
 }
 }  // namespace
+
+bool colour_display() { return _display == 0xB800; }
 
 void setvmode() {
     select_display();

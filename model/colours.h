@@ -9,6 +9,8 @@ namespace qv {
 // Chooses the display from the terminal and copies the palette (or the monochrome set) into
 // the active colours.
 void setvmode();
+// Whether the display shows the palette; a monochrome one shows the fixed monochrome set.
+bool colour_display();
 void clear();
 void error(const char* text);
 // Where error() sends its text instead of the message box: the command-line modes, which have

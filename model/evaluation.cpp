@@ -101,11 +101,12 @@ void delivery(const task& k, int m0, int m1, evaluation& e) {
         break;
     case 4: {
         // Installments of 0 (a form left untouched) count as one; a task without a duration
-        // has all of them in its last month.
+        // has all of them in its last month. An installment of a task that starts after the
+        // evaluated months falls outside them and is not recorded.
         const int n = p.ninstall ? p.ninstall : 1;
         const int step = k.dur > 0 ? static_cast<int>(k.dur / double(MONTH_DAYS) / n) : 0;
         for (int j = 0; j < n; ++j) {
-            const int mj = std::min(std::max(m1 - j * step, m0), MONTHS - 1);
+            const int mj = std::max(m1 - j * step, m0);
             book(e.sales, mj, margin / n);
             invoice(e, mj, k.price / n);
         }

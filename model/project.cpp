@@ -8,6 +8,7 @@
 
 #include "host/host.h"
 #include "model/calendar.h"
+#include "model/cleanup.h"
 #include "model/globals.h"
 #include "model/outline.h"
 
@@ -263,6 +264,8 @@ void repair_project() {
     for (int i = 0; i < p.ntasks; ++i) repair_task(i);
     repair_capacity();
     repair_charges();
+    // Saved hints may be stale: every screen works from links resolved by charge number.
+    resolvelinks();
     // The WBS numbers follow the levels, as the program keeps them; a file may say otherwise.
     set_text(t[0]->wbs, "");
     renumber(0);

@@ -31,10 +31,10 @@ void freetasks();
 // targets, employees and categories are never used as indices unchecked.
 void repair_task(int i);
 // After a project's records are read: every task repaired, the task capacity at least the
-// task count, the next charge number above those in use and none of them repeated, the WBS numbers as the levels
-// give them, and the view as the program itself holds it (both windows
-// of a split showing the outline, the cursor on a task, the name bar, the flags and the Gantt
-// scale).
+// task count, the next charge number above those in use and none of them repeated, every link's
+// hint the task of its charge number, the WBS numbers as the levels give them, and the view as
+// the program itself holds it (both windows of a split showing the outline, the cursor on a
+// task, the name bar, the flags and the Gantt scale).
 void repair_project();
 
 }  // namespace qv

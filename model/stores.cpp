@@ -6,6 +6,7 @@
 #include "host/host.h"
 #include "model/globals.h"
 #include "model/colours.h"
+#include "model/project_file.h"
 #include "screen/video.h"
 
 namespace qv {
@@ -69,6 +70,12 @@ void free_expenses() {
 }
 
 std::string startup_load() {
+    // What a kill left of a save in the working directory goes before anything is read: the
+    // project files, the settings and stores, the task files and the print queue.
+    std::vector<std::string> written = project_files("*");
+    written.insert(written.end(),
+                   {SETTINGS_FILE, TIMESHEET_FILE, EXPENSE_FILE, "*.act", "queu.rpt"});
+    settle_leftovers(written);
     std::string bytes;
     if (!read_file(SETTINGS_FILE, bytes)) return "Can't find xxxx0001.";
     if (bytes.size() < sizeof s + sizeof sp) return "Error reading xxxx0001.";

@@ -23,8 +23,9 @@ constexpr setting_range DELAY_RANGE = {0, 12};  // apdelay and ardelay, in month
 constexpr setting_range RATE_RANGE = {0, 9.99};  // burden and markup rates
 constexpr setting_range LEASE_RANGE = {0, 99};  // lpay and ldep of a lease month
 
-// The start-up load: settings (dest 1, queue 0), the video mode and active colours, then the
-// two stores. Returns the failure message, or an empty string when the settings loaded.
+// The start-up load: what saves stopped by a kill left in the working directory is settled
+// (see settle_leftovers), then settings (dest 1, queue 0), the video mode and active colours,
+// then the two stores. Returns the failure message, or an empty string when the settings loaded.
 std::string startup_load();
 
 void free_timesheets();

@@ -1,6 +1,7 @@
 // The Gantt view: period heading, bar texts, their drawing, the time scales and the window.
 #include "plan/gantt.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -124,6 +125,10 @@ void setwindow(int start) {
     if (start + span > LASTDAY) start = LASTDAY - span;
     d.gstart = dayfield(start);
     d.gend = dayfield(start + span);
+}
+
+void periodearlier() {
+    if (d.gstart > 0) setwindow(std::max(d.gstart - d.gscale, 0));
 }
 
 void putformat() {

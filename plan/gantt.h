@@ -30,6 +30,8 @@ void ganttq();
 // The window from day `start` for eight periods; one that would end past the last day ends on
 // it instead.
 void setwindow(int start);
+// The window one period earlier, but not before day 0; one starting at or before day 0 stays.
+void periodearlier();
 
 // "Scale: Weeks", "Scale: Months" or "Scale: Quarters" at the start of row 24.
 void putformat();

@@ -71,6 +71,7 @@ void project_schedule() {
     const projhdr before = p;
     background(PROJECT_FORM, 0);
     update(PROJECT_FORM, 0);
+    putscale();  // the periods' months follow a new start date
     if (p.hpw != before.hpw) reschedule();
     if (p.esttype != before.esttype) reprice();
 }
@@ -104,7 +105,7 @@ void delivery(int i) {
     if (!isnode(i)) return;
     background(DELIVERY_FORM, i);
     update(DELIVERY_FORM, i);
-    t[i]->edate = t[i]->sdate;
+    deliver(*t[i], t[i]->sdate);
     putbar(d.crow);
 }
 
@@ -117,7 +118,7 @@ void window_later(int) {
 }
 
 void window_earlier(int) {
-    if (d.gstart > 0) setwindow(d.gstart - d.gscale);
+    periodearlier();
     allbars();
 }
 
@@ -149,7 +150,9 @@ constexpr plancommand commands[] = {
 
 }  // namespace
 
-const planning skdscreen{SKD_SCREEN, planskdmenu, 1503, commands, status, nullptr, nullptr};
+// Once the rows are drawn, their bars again: a bar gives the type column the screen colour, as
+// every later redraw does.
+const planning skdscreen{SKD_SCREEN, planskdmenu, 1503, commands, status, nullptr, nullptr, allbars};
 
 void planskd() { runscreen(skdscreen); }
 

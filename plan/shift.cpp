@@ -28,7 +28,7 @@ constexpr area LABOR_AREA = {24, 30, 1, 50};
 constexpr area ENTRY_BOX = {13, 20, 5, 40};
 constexpr int KEY_COL = 51;
 constexpr int KEY_WIDTH = 28;  // the inside of the key box
-constexpr int NO_FLOOR = -LASTDAY;
+constexpr int DAY_WIDTH = 5;   // the entry's field: every day to the last
 
 // ---- The boxes -----------------------------------------------------------------------------
 
@@ -75,16 +75,18 @@ struct dayentry {
     int low, high, start;
 };
 
-// The day typed into the entry box, within low to high. The offered day is brought into the
+// The day typed into the entry box, within low to high and never outside day 0 to the last
+// day, so that the field shows every day it takes whole. The offered day is brought into the
 // range, so that the box can always be left as it opened. False for Esc or F2.
 bool askday(const dayentry& e, int& day) {
-    const int high = std::max(e.low, e.high);
+    const int low = std::clamp(e.low, 0, LASTDAY);
+    const int high = std::clamp(e.high, low, LASTDAY);
     opendialog(1, s.icolor, ENTRY_BOX);
     if (e.prompt[0]) keylines(e.prompt[0], e.prompt[1]);
     putstr(16, 21, e.label);
     char src[16], text[16];
-    std::snprintf(src, sizeof src, "%-4.0f", static_cast<double>(std::clamp(e.start, e.low, high)));
-    const int key = inpnum(text, src, 16, 28, 4, s.icolor, e.low, high, "%-4.0f");
+    std::snprintf(src, sizeof src, "%-5.0f", static_cast<double>(std::clamp(e.start, low, high)));
+    const int key = inpnum(text, src, 16, 28, DAY_WIDTH, s.icolor, low, high, "%-5.0f");
     closedialog(ENTRY_BOX);
     if (e.prompt[0]) keyhelp();
     if (key == K_ESC || key == K_F2) return false;
@@ -103,16 +105,12 @@ int lastdescendant(int i) {
     return j;
 }
 
-bool every(const task&) { return true; }
-
-// The tasks of first..last that `moves` picks go right by step days, all alike: the step is
-// cut so that none of them ends past the last day.
-template <typename Picks> void later(int first, int last, int step, Picks moves) {
-    for (int j = first; j <= last; ++j)
-        if (moves(*t[j])) step = rightstep(t[j]->edate, step);
+// The tasks of first..last go right by step days, all alike: the step is cut so that none of
+// them ends past the last day.
+void later(int first, int last, int step) {
+    for (int j = first; j <= last; ++j) step = rightstep(t[j]->edate, step);
     for (int j = first; j <= last; ++j) {
         task& k = *t[j];
-        if (!moves(k)) continue;
         k.sdate = dayfield(k.sdate + step);
         k.edate = dayfield(k.edate + step);
     }
@@ -136,13 +134,11 @@ void shift_window(int key) {
     int day;
     switch (key) {
     case K_RIGHT: setwindow(d.gstart + d.gscale); break;
-    case K_LEFT:
-        if (d.gstart > 0) setwindow(d.gstart - d.gscale);
-        break;
+    case K_LEFT: periodearlier(); break;
     case K_CTRL_RIGHT: setwindow(d.gstart + span); break;
     case K_CTRL_LEFT: setwindow(std::max(d.gstart - span, 0)); break;
     case K_HOME:
-        if (askday({"Start: ", {nullptr, nullptr}, 0, 9999, 0}, day)) setwindow(day / d.gscale * d.gscale);
+        if (askday({"Start: ", {nullptr, nullptr}, 0, LASTDAY, 0}, day)) setwindow(day / d.gscale * d.gscale);
         break;
     default: break;
     }
@@ -154,25 +150,20 @@ void shift_window(int key) {
 void product_earlier(task& k, int step) {
     k.sdate = dayfield(k.sdate - step);
     k.edate = dayfield(k.edate - step);
-    if (k.sdate < 0) {
-        k.sdate = 0;
-        k.edate = 1;
-    }
+    if (k.sdate < 0) deliver(k, 0);
 }
 
 void shift_product(int i, int key) {
     task& k = *t[i];
     int day;
     switch (key) {
-    case K_RIGHT: later(i, i, smallstep(), every); break;
+    case K_RIGHT: later(i, i, smallstep()); break;
     case K_LEFT: product_earlier(k, smallstep()); break;
-    case K_CTRL_RIGHT: later(i, i, d.gscale, every); break;
+    case K_CTRL_RIGHT: later(i, i, d.gscale); break;
     case K_CTRL_LEFT: product_earlier(k, d.gscale); break;
     case K_HOME:
-        if (askday({"Date: ", {"Enter the delivery date in", "days from project start."}, 0, 9999, k.sdate}, day)) {
-            k.sdate = dayfield(day);
-            k.edate = endday(k.sdate, 1);
-        }
+        if (askday({"Date: ", {"Enter the delivery date in", "days from project start."}, 0, LASTDAY, k.sdate}, day))
+            deliver(k, day);
         break;
     default: break;
     }
@@ -185,17 +176,25 @@ struct laborrun {
     int pstart, pend;   // its parent's days; under the project row the end is the last day
 };
 
+// A level-1 task takes its subtree alike and may make the project longer; in a deeper one the
+// tasks ending before the parent's end move, each stopping at that end.
 void labor_right(const laborrun& r, int step) {
     if (t[r.i]->level == 1) {
-        later(r.i, r.last, step, every);
+        later(r.i, r.last, step);
         extend_project(r.i);
-    } else {
-        later(r.i, r.last, step, [&r](const task& k) { return k.edate < r.pend; });
+        return;
+    }
+    for (int j = r.i; j <= r.last; ++j) {
+        task& k = *t[j];
+        if (k.edate >= r.pend) continue;
+        const int fits = std::min(step, r.pend - k.edate);
+        k.sdate = dayfield(k.sdate + fits);
+        k.edate = dayfield(k.edate + fits);
     }
 }
 
 void labor_ctrl_right(const laborrun& r) {
-    later(r.i, r.last, d.gscale, every);
+    later(r.i, r.last, d.gscale);
     if (t[r.i]->level == 1) {
         extend_project(r.i);
         return;
@@ -231,7 +230,7 @@ void shift_labor(const laborrun& r, int key) {
     case K_RIGHT: labor_right(r, smallstep()); break;
     case K_LEFT:
         for (int j = r.i; j <= r.last; ++j)
-            if (t[j]->sdate > r.pstart) earlier(*t[j], smallstep(), NO_FLOOR);
+            if (t[j]->sdate > r.pstart) earlier(*t[j], smallstep(), r.pstart);
         break;
     case K_CTRL_RIGHT: labor_ctrl_right(r); break;
     case K_CTRL_LEFT:
@@ -277,8 +276,8 @@ template <typename Apply, typename Show> int shiftloop(Apply apply, Show show) {
 // Every task of the range moves alike; none starts before the project.
 void shift_range(int first, int last, int key) {
     switch (key) {
-    case K_RIGHT: later(first, last, smallstep(), every); break;
-    case K_CTRL_RIGHT: later(first, last, d.gscale, every); break;
+    case K_RIGHT: later(first, last, smallstep()); break;
+    case K_CTRL_RIGHT: later(first, last, d.gscale); break;
     case K_LEFT:
         for (int j = first; j <= last; ++j) earlier(*t[j], smallstep(), 0);
         break;
@@ -290,6 +289,11 @@ void shift_range(int first, int last, int key) {
 }
 
 }  // namespace
+
+void deliver(task& k, int day) {
+    k.sdate = dayfield(day);
+    k.edate = endday(k.sdate, 1);
+}
 
 void shifttask() {
     const int i = cursor_task();

@@ -3,6 +3,8 @@
 // themselves and leave the row texts to the screen.
 #pragma once
 
+#include "model/records.h"
+
 namespace qv {
 
 // Shifts the task on the cursor row with the arrow keys until Esc, Up, Down, F10 or F2; Up and
@@ -10,5 +12,9 @@ namespace qv {
 void shifttask();
 // Shifts the flagged range, and the subtree of its last task when that is a labor task.
 void shiftrange();
+
+// A standard product delivered on `day`: it lasts that day, so that the chart shows its mark
+// even on the window's first day.
+void deliver(task& k, int day);
 
 }  // namespace qv

@@ -232,22 +232,35 @@ void report_pages::open() {
 }
 
 void report_pages::line(const char* text) {
+    begin_page();
     output(text);
     ++count_;
 }
 
 void report_pages::columns(int n, const char* const texts[], const int widths[]) {
+    begin_page();
     prep_line(n, texts, widths);
     ++count_;
 }
 
 bool report_pages::next_page() {
-    if (newpage() == K_ESC) return false;
-    count_ = heading_();
+    if (ended_) return true;
+    key_ = newpage();
+    if (key_ == K_ESC) return false;
+    ended_ = true;
+    count_ = 0;
     return true;
 }
 
-int report_pages::close() { return newpage(); }
+void report_pages::retitle(std::function<int()> heading) { heading_ = std::move(heading); }
+
+int report_pages::close() { return ended_ ? key_ : newpage(); }
+
+void report_pages::begin_page() {
+    if (!ended_) return;
+    ended_ = false;
+    count_ = heading_();
+}
 
 std::function<int()> heading_line(std::span<const field> fields) {
     return [fields] {

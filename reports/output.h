@@ -53,19 +53,23 @@ void output_fields(std::span<const field> fields);
 
 // The pages of a report, as the report skeleton runs them: the page length (23 lines on the
 // screen, 50 on printer and disk) from dest as the report starts, the line counter, and the
-// column heading that every page repeats.
+// column heading that every page repeats. A page is begun only when a line follows the end of
+// the one before, so a report whose lines fill its last page ends with that page.
 class report_pages {
 public:
     // heading sends the column heading and gives the number of lines it took.
     explicit report_pages(std::function<int()> heading);
     // The first page: a key first on the screen, the company heading, the column heading.
     void open();
-    // Sends a body line and counts it.
+    // Sends a body line and counts it, on a new page under the column heading after a page end.
     void line(const char* text);
-    // Sends a body line of n columns after vertical bars (prep_line) and counts it.
+    // Sends a body line of n columns after vertical bars (prep_line) and counts it, likewise.
     void columns(int n, const char* const texts[], const int widths[]);
-    // Ends the page; false when the report is to stop, else the column heading starts the next.
+    // Ends the page, unless nothing has been printed since the last page end; false when the
+    // report is to stop.
     bool next_page();
+    // The column heading of the pages begun from here on.
+    void retitle(std::function<int()> heading);
     // The last page end; its key.
     int close();
 
@@ -73,9 +77,14 @@ public:
     int length() const { return length_; }
 
 private:
+    // After a page end: the column heading starts the next page.
+    void begin_page();
+
     std::function<int()> heading_;
     int length_;
     int count_ = 0;
+    bool ended_ = false;  // the page has been ended and nothing printed since
+    int key_ = 0;         // the key of the last page end
 };
 
 // The heading function of a column heading of one line.

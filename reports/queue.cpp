@@ -45,10 +45,12 @@ bool next_line(std::string_view& rest, std::string& line) {
     return true;
 }
 
+// Shown at once: on the printer and the disk no page waits for a key that would show it.
 void show_printing(const std::string& report) {
     draw_box(s.pcolor);
     putstr(12, 21, "Outputing:");
     putstr(12, 32, report.substr(0, NAME_ROOM).c_str());
+    show_now();
 }
 
 bool empty_queue() {
@@ -62,7 +64,8 @@ void activate_queu() {
     opendialog(1, s.icolor, QUEUE_BOX);
     putstr(12, 21, "Clear existing queue? (y/n)");
     char answer[2];
-    inpyn(answer, "y", 12, 48, s.icolor);
+    // Esc is a cancel: the queue keeps its requests and its state.
+    if (inpyn(answer, "y", 12, 48, s.icolor) == K_ESC) return;
     if (answer[0] == 'y') empty_queue();
     s.queue = 1;
     pause("Print queue now active.");

@@ -151,7 +151,7 @@ std::array<catsums, NCATS> category_sums() {
 constexpr field category_heading[] = {{5, "Category"}, {22, "Cost(%)"}, {40, "Pcost"}, {52, "Bcost"}, {64, "Price"}};
 
 // The three lines of a category: its sums, the cost with its share of the table's total.
-void category_lines(const catsums& c, const char* name, int64_t total) {
+void category_lines(report_pages& pages, const catsums& c, const char* name, int64_t total) {
     char line[LINE], share[LINE];
     clear_string(line);
     prep(line, 5, name);
@@ -161,24 +161,24 @@ void category_lines(const catsums& c, const char* name, int64_t total) {
     prep(line, 40, number("%-10.0f", static_cast<double>(c.pcost)).text);
     prep(line, 52, number("%-10.0f", static_cast<double>(c.bcost)).text);
     prep(line, 64, number("%-10.0f", static_cast<double>(c.price)).text);
-    output(line);
+    pages.line(line);
     clear_string(line);
     prep(line, 10, number("Spent: %-10.0f", static_cast<double>(c.spent)).text);
     prep(line, 27, number("Avail: %-10.0f", static_cast<double>(c.avail)).text);
     prep(line, 45, number("Pred to Cmp: %-10.0f", static_cast<double>(c.pred)).text);
-    output(line);
+    pages.line(line);
     clear_string(line);
-    output(line);
+    pages.line(line);
 }
 
-// One table of seven categories from first, on a page of its own; false when stopped.
-bool category_table(const std::array<catsums, NCATS>& sums, int first) {
-    if (newpage() == K_ESC) return false;
-    output_fields(category_heading);
+// One table of seven categories from first, on a page of its own under the category heading;
+// false when stopped.
+bool category_table(report_pages& pages, const std::array<catsums, NCATS>& sums, int first) {
+    if (!pages.next_page()) return false;
     int64_t total = 0;
     for (int c = first; c < first + TABLE_ROWS; ++c) total += sums[c].cost;
     total = std::max<int64_t>(total, 1);
-    for (int c = first; c < first + TABLE_ROWS; ++c) category_lines(sums[c], category_rows[c], total);
+    for (int c = first; c < first + TABLE_ROWS; ++c) category_lines(pages, sums[c], category_rows[c], total);
     return true;
 }
 
@@ -263,9 +263,13 @@ std::array<double, MONTHS> monthly_load(int e) {
     return load;
 }
 
-// A long loading runs past the screen's last row above the prompt: the page ends there.
-bool room_on_screen(report_pages& pages) {
-    return !on_screen() || pages.count() < ROWS - 1 || pages.next_page();
+// A group of a long loading runs past its page's end, which the test after the group cannot
+// foresee: a row of months and its blank line go on the next page when they would pass 50
+// lines on printer and disk, or the last row above the prompt on the screen (the blank line
+// may take the prompt's row).
+bool room_for_row(report_pages& pages) {
+    const int lines = on_screen() ? ROWS : pages.length();
+    return pages.count() + 2 <= lines || pages.next_page();
 }
 
 // The employee's line, then a row of twelve months and a blank line up to the last month with
@@ -284,7 +288,7 @@ bool employee_group(report_pages& pages, int e) {
         clear_string(line);
         prep(line, 5, std::to_string(first + 1) + ")");
         for (int m = 0; m < ROW_MONTHS; ++m) prep(line, 10 + 5 * m, number("%-4.1f", load[first + m]).text);
-        if (!room_on_screen(pages)) return false;
+        if (!room_for_row(pages)) return false;
         pages.line(line);
         clear_string(line);
         pages.line(line);
@@ -343,8 +347,9 @@ int resources_dollars_report_start(std::string_view project) {
         if (pages.count() + 5 > pages.length() && !pages.next_page()) return K_ESC;
     }
     // The category tables stand on pages of their own, without the company heading.
+    pages.retitle(heading_line(category_heading));
     const std::array<catsums, NCATS> sums = category_sums();
-    if (!category_table(sums, 0) || !category_table(sums, FIRST_PHASE)) return K_ESC;
+    if (!category_table(pages, sums, 0) || !category_table(pages, sums, FIRST_PHASE)) return K_ESC;
     return pages.close();
 }
 

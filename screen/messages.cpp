@@ -8,12 +8,15 @@
 namespace qv {
 
 void message_box(const char* text, int attr) {
+    constexpr int width = 28;
+    const int len = static_cast<int>(std::strlen(text));
+    const area box = {0, 0, 4, (len > width ? len : width) + 2};
     curoff();
-    opendialog(0, attr, {0, 0, 4, 30});
+    opendialog(0, attr, box);
     putstr(1, 1, text);
     putstr(2, 1, " ** Any key to continue. **");
     getkey();
-    closedialog({0, 0, 4, 30});
+    closedialog(box);
 }
 
 void prompt_window(const char* text, int attr) {

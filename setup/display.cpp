@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "forms/editors.h"
 #include "model/colours.h"
@@ -82,13 +81,20 @@ int walk(sysinfo& c) {
     return key;
 }
 
+// A monochrome display shows its fixed set, not the stored colours: only the colours changed
+// here go into the palette there, so that the next colour terminal finds the others as they were.
+void keep_in_palette(sysinfo& c) {
+    for (std::size_t i = 0; i < NCOLOURS; ++i)
+        if (colour_display() || colours(c)[i] != colours(s)[i]) c.palette[i] = colours(c)[i];
+}
+
 }  // namespace
 
 void display() {
     draw_screen();
     sysinfo c = s;
     if (walk(c) == K_F10) {
-        std::memcpy(c.palette, colours(c), NCOLOURS);
+        keep_in_palette(c);
         s = c;
         save_settings();
     }

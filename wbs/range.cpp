@@ -194,9 +194,10 @@ void pick() {
         error("Invalid Task.");
         return;
     }
-    clear_range();
-    redraw_markers(DEP_SCREEN);
+    // Every row's marker at once: the old designation loses its mark and the new one gains it in
+    // both windows of a split, wherever either shows it.
     d.flag1 = d.flag2 = static_cast<int16_t>(c);
+    redraw_markers(DEP_SCREEN);
     drawrow(DEP_SCREEN, d.crow);
     revcursor(d.crow);
 }

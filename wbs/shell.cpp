@@ -68,9 +68,10 @@ bool openscreen(const planning& screen) {
         return false;
     }
     drawframe(screen);
-    if (p.ntasks > 0)
+    if (p.ntasks > 0) {
         drawrows(screen.screen);
-    else if (screen.create())
+        if (screen.drawn) screen.drawn();
+    } else if (screen.create())
         statusline(screen);  // the new project's view level
     else
         return false;

@@ -27,6 +27,7 @@ struct planning {
     void (*status)();                       // its items of row 24, "View: " aside; nullptr: none
     bool (*create)();                       // a project made when none is open; nullptr: refused
     void (*opening)();                      // run first; nullptr: nothing
+    void (*drawn)() = nullptr;              // run once the opening has drawn the rows
 };
 
 // The whole screen: openscreen, the menu loop (reset on the first call) with runcommand for
@@ -34,8 +35,8 @@ struct planning {
 void runscreen(const planning& screen);
 
 // The opening: without a project, "Invalid WBS." (nothing drawn) or the screen's new project;
-// then the frame, the status line, the outline rows from d.row and the cursor bar. False when
-// the screen is not entered.
+// then the frame, the status line, the outline rows from d.row (and the screen's drawn) and the
+// cursor bar. False when the screen is not entered.
 bool openscreen(const planning& screen);
 // One command code or key as the screen's dispatch table says (the outline's cursor keys with
 // the screen's number), marking the project changed where the table does.

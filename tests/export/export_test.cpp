@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/calendar.h"
@@ -202,7 +203,7 @@ TEST_F(Export, MicrosoftProjectXmlIsWellFormedInTheSchemasOrderWithTheRecordsFig
     const std::string want = std::string("launch|Launch|Ann O'Hara & Co|2025-03-03T00:00:00|") +
                              "2025-04-02T00:00:00\n"
                              "0|0|Launch||0|0|2025-03-03T00:00:00|2025-04-02T00:00:00|PT720H0M0S|"
-                             "PT0H0M0S|1|1|1|0|0|0|0|0||"
+                             "PT0H0M0S|0|1|1|0|0|0|0|0||"
                              "188743786=0,188743787=0,188743788=0\n"
                              "10|1|Design|0.|1|1|2025-03-03T00:00:00|2025-03-13T00:00:00|"
                              "PT240H0M0S|PT31H0M0S|0|0|1|0|0|100|310000|200000||"
@@ -341,6 +342,48 @@ TEST_F(Export, PythonsCsvReaderReadsEveryRowBack) {
     }
     EXPECT_EQ(lines, 9u);
     EXPECT_EQ(crlf, lines);
+}
+
+// A project whose tasks end later than its optimum: task 0 lasts 21 days, its dates run from
+// 1 February 2027 to day 24, the end of Report. Each format's project row, between the marks
+// that bound it, gives the 24 days between those dates, and MSPDI no milestone.
+TEST_F(Export, TheProjectRowLastsFromItsStartToItsEndInEveryFormat) {
+    test::open_project({{1, 'L', "Survey"}, {1, 'L', "Report"}});
+    set_text(t[0]->name, "Site");
+    set_text(p.fname, "site");
+    p.start = dton(1, 2, 2027);
+    test::schedule(0, 0, 21);
+    t[0]->edate = 24;
+    test::schedule(1, 0, 21);
+    test::schedule(2, 10, 14);
+    ASSERT_EQ(save_project(), 0);
+
+    struct Case {
+        const char* args;
+        const char* after;  // what ends the line before the project row
+        const char* until;  // what ends the project row
+        std::vector<std::string> want;
+    } cases[] = {
+        {"--critical site", "Free\n", "\n", {"  2027-02-01  2027-02-25      24  "}},
+        {"--export site --format csv", "Critical\r\n", "\r\n", {",2027-02-01,2027-02-25,24,"}},
+        {"--export site --format mspdi",
+         "<Task>",
+         "</Task>",
+         {"<Start>2027-02-01T00:00:00</Start>", "<Finish>2027-02-25T00:00:00</Finish>",
+          "<Duration>PT576H0M0S</Duration>", "<Milestone>0</Milestone>"}},
+    };
+    for (const Case& c : cases) {
+        const auto exported = run_command(test::program() + " " + c.args);
+        ASSERT_EQ(exported.status, 0) << c.args << ": " << exported.err;
+        const std::string& out = exported.out;
+        const size_t from = out.find(c.after);
+        ASSERT_NE(from, std::string::npos) << c.args << ": " << out;
+        const size_t start = from + std::string_view(c.after).size();
+        const std::string project_row = out.substr(start, out.find(c.until, start) - start);
+        for (const std::string& w : c.want)
+            EXPECT_NE(project_row.find(w), std::string::npos)
+                << c.args << ": " << w << " in the project row:\n" << project_row;
+    }
 }
 
 }  // namespace

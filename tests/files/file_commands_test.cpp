@@ -1,11 +1,14 @@
 // The File menu's dialogs and the save offer, driven by key scripts.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/file_commands.h"
@@ -16,6 +19,7 @@
 #include "screen/keys.h"
 #include "support/builders.h"
 #include "support/fixture.h"
+#include "support/planted.h"
 
 namespace qv {
 namespace {
@@ -115,6 +119,28 @@ TEST_F(FileCommands, FailedSaveIsReportedAndLeavesTheProjectUnsaved) {
         EXPECT_EQ(+p.changed, 1) << changed << ": the work is offered for saving again";
         EXPECT_FALSE(fs::exists("alpha.ppp")) << changed;
     }
+}
+
+// In a working folder open to all, "plan.ppp" is a link another user planted to a file of the
+// user's: Save says "File saving error." and Recall "File opening error.", and the file stays.
+TEST_F(FileCommands, APlantedLinkIsNeitherSavedOverNorRecalled) {
+    if (::geteuid() != 0) GTEST_SKIP() << test::NEEDS_ROOT;
+    fs::create_directory("home");
+    write_bytes("home/important.txt", "important");
+    fs::permissions(".", fs::perms(01777));
+    ASSERT_TRUE(test::plant_link((dir / "home/important.txt").string(), "plan.ppp"));
+    project(2, "plan");
+    keys({K_ENTER, 'y', K_ENTER, K_ENTER});  // the name, yes to "Overwrite file?", the message
+    save();
+    EXPECT_EQ(message(), "File saving error.          ");
+    type("plan");
+    keys({K_ENTER, K_ENTER});
+    restore();
+    EXPECT_EQ(message(), "File opening error.         ");
+    EXPECT_EQ(+p.ntasks, 0);
+    EXPECT_EQ(file_bytes("home/important.txt"), "important");
+    EXPECT_TRUE(fs::is_symlink("plan.ppp"));
+    EXPECT_FALSE(fs::exists("plan.ddd"));
 }
 
 TEST_F(FileCommands, SaveWithoutProject) {
@@ -275,6 +301,52 @@ TEST_F(FileCommands, RecallEscKeepsTheProject) {
     keys({K_ESC});
     restore();
     EXPECT_EQ(+p.ntasks, 4);
+}
+
+// A copy kept at a hang-up that is newer than the project's own files is told of before the
+// load, which goes on.
+TEST_F(FileCommands, RecallTellsOfANewerKeptCopyFirst) {
+    project(3, "alpha");
+    ASSERT_EQ(save_project(), 0);
+    const fs::file_time_type day_ago = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    auto written_at = [&](const std::string& base, int at) {
+        for (const char* ext : {".ppp", ".ddd", ".ttt"}) {
+            if (!fs::exists(base + ext)) write_bytes(base + ext, "");
+            fs::last_write_time(base + ext, day_ago + std::chrono::seconds(at));
+        }
+    };
+    written_at("alpha", 10);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, int>> copies;
+        std::string told;  // the kept copy named, "" for no message
+    } cases[] = {
+        {"no copy", {}, ""},
+        {"an older copy", {{"alpha.sav", 5}}, ""},
+        {"a newer copy", {{"alpha.sav", 20}}, "alpha.sav"},
+        {"the newest of several", {{"alpha.sav", 20}, {"alpha.sa1", 30}, {"alpha.sa2", 15}}, "alpha.sa1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* copy : {"alpha.sav", "alpha.sa1", "alpha.sa2"})
+            for (const char* ext : {".ppp", ".ddd", ".ttt"}) fs::remove(std::string(copy) + ext);
+        for (const auto& [copy, at] : c.copies) written_at(copy, at);
+        type("alpha");
+        keys({K_ENTER});
+        if (!c.told.empty()) keys({'k'});
+        restore();
+        EXPECT_TRUE(term.script.empty()) << "a key for the message, and one only then";
+        const std::string message = "A kept copy " + c.told + " is newer.";
+        if (c.told.empty()) {
+            EXPECT_NE(shown(1, 1, 12), message.substr(0, 12));
+        } else {
+            EXPECT_EQ(shown(1, 1, static_cast<int>(message.size())), message);
+            EXPECT_EQ(shown(2, 1, 27), " ** Any key to continue. **");
+            EXPECT_EQ(shown(16, 27, 13), std::string(13, ' ')) << "told before the load";
+        }
+        EXPECT_EQ(+p.ntasks, 4) << "the load goes on";
+        EXPECT_EQ(text_of(p.fname), "alpha");
+    }
 }
 
 class Directory : public FileCommands {

@@ -162,8 +162,9 @@ TEST_F(Panels, EveryFormShowsItsTitleLabelsAndValues) {
         {6, 2, 16, 7, "Number: -1"},
         {6, 2, 16, 20, "SName: " + std::string(12, ' ') + "Rigidity: 9"},  // a free slot names no task
         {6, 2, 16, 51, "Percent: 100"},
-        {6, 2, 17, 7, "Number: 999"},
-        {6, 2, 17, 20, "SName: " + std::string(12, ' ') + "Rigidity: 9"},  // nor one beyond the table
+        // A hint beyond the table names no task: the link shows its charge number, deleted.
+        {6, 2, 17, 7, "Number: 77  "},
+        {6, 2, 17, 20, "SName: (deleted)   Rigidity: 9"},
         {6, 2, 22, 7, "Number: -1"},
         {6, 2, 22, 51, "Percent: 100"},
 

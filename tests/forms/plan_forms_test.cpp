@@ -123,6 +123,42 @@ TEST_F(PlanForms, LinkFormTakesItsPredecessorByItsChargeNumber) {
     EXPECT_EQ(+t[1]->dep[0].pred, 4);
 }
 
+// A link whose predecessor was deleted shows its charge number, marked deleted. Only an edit
+// of its number changes it: -1 or a cleared field frees it, a task number takes that task, a
+// number that names no task leaves it standing.
+TEST_F(PlanForms, LinkFormKeepsALinkToADeletedTaskUntilItsNumberIsEdited) {
+    const linkslot deleted = {77, -1, 4, 60};  // no task holds charge number 77
+    struct Case {
+        const char* what;
+        std::vector<step> keys;  // before F10
+        linkslot slot0;
+        std::string number, sname;  // slot 0's row as the form waits on F10
+    };
+    const Case cases[] = {
+        {"left as it stands", {}, deleted, "77  ", "(deleted) "},
+        {"tabbed through", {K_TAB}, deleted, "77  ", "(deleted) "},
+        {"every field walked round", std::vector<step>(24, K_TAB), deleted, "77  ", "(deleted) "},
+        {"cleared", {"    ", K_TAB}, {-1, -1, 4, 60}, "-1  ", "          "},
+        {"-1", {"-1  ", K_TAB}, {-1, -1, 4, 60}, "-1  ", "          "},
+        {"a task number", {"4   ", K_TAB}, {4, 4, 4, 60}, "4   ", "Cbl       "},
+        {"a number that names no task", {"50  ", K_TAB}, deleted, "77  ", "(deleted) "},
+    };
+    for (const Case& c : cases) {
+        build();
+        t[5]->dep[0] = deleted;
+        std::vector<step> keys = c.keys;
+        run_until_waiting(LINK_FORM, 5, keys);
+        EXPECT_EQ(term.text(15, 15, 4), c.number) << c.what;
+        EXPECT_EQ(term.text(15, 27, 10), c.sname) << c.what;
+        keys.push_back(K_F10);
+        run(LINK_FORM, 5, keys);
+        const linkslot& a = t[5]->dep[0];
+        EXPECT_EQ(std::vector<int>({a.predchrg, a.pred, a.rigid, a.dpct}),
+                  std::vector<int>({c.slot0.predchrg, c.slot0.pred, c.slot0.rigid, c.slot0.dpct}))
+            << c.what;
+    }
+}
+
 // ---- Form 8 --------------------------------------------------------------------------------
 
 struct ratings {

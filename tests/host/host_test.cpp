@@ -12,7 +12,9 @@
 #include <set>
 #include <sstream>
 
+#include "host/append.h"
 #include "host/host.h"
+#include "support/planted.h"
 
 namespace qv {
 namespace {
@@ -361,6 +363,107 @@ TEST_F(HostFiles, ARecordThatCannotBeCompletedIsDiscarded) {
         settle_files(set_names());
         EXPECT_EQ(set_state(), "old") << c.what;
         EXPECT_EQ(left(), THE_SET) << c.what;
+    }
+}
+
+// A folder open to all ("shared", 1777) beside a folder of the user's own ("home", 755) that
+// holds his file "important.txt". Only root can plant a link as another user.
+class PlantedLinks : public HostFiles {
+  protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << test::NEEDS_ROOT;
+        HostFiles::SetUp();
+        fs::create_directories(dir / "shared");
+        fs::create_directories(dir / "home");
+        fs::permissions(dir / "shared", fs::perms(01777));
+        fs::permissions(dir / "home", fs::perms(0755));
+        write(dir / "home/important.txt", "important");
+    }
+    std::string victim() const { return at("home/important.txt"); }
+};
+
+// A link another user planted in the shared folder leads nowhere: no save writes the file it
+// names or makes one there, no read reads it, an append opens nothing, and the links stay.
+TEST_F(PlantedLinks, AreFollowedByNoSaveAndNoRead) {
+    for (const char* ext : {"ppp", "ttt"}) write(dir / (std::string("shared/a.") + ext), "old");
+    ASSERT_TRUE(test::plant_link(victim(), at("shared/a.ddd")));
+    ASSERT_TRUE(test::plant_link(at("home/later.txt"), at("shared/later")));
+    fs::create_symlink("a.ddd", dir / "shared/mine");
+    const char* links[] = {"a.ddd", "later", "mine"};  // "mine" is the user's own, to a planted one
+    struct Use {
+        const char* what;
+        std::function<bool(const std::string&)> took;  // whether it went through the link
+    } uses[] = {
+        {"replace_file", [](const std::string& n) { return replace_file(n, "new"); }},
+        {"replace_file_status",
+         [](const std::string& n) {
+             return replace_file_status(n, "new") != replace_status::not_created;
+         }},
+        {"replace_files",
+         [&](const std::string& n) {
+             return replace_files(
+                 {{at("shared/a.ppp"), "new"}, {n, "new"}, {at("shared/a.ttt"), "new"}});
+         }},
+        {"write_output", [](const std::string& n) { return write_output(n, "new"); }},
+        {"may_replace", [](const std::string& n) { return may_replace(n); }},
+        {"append_file", [](const std::string& n) { return append_file(n, "new"); }},
+        {"appender", [](const std::string& n) { return appender(n).is_open(); }},
+        {"read_file",
+         [](const std::string& n) {
+             std::string bytes;
+             return read_file(n, bytes);
+         }},
+    };
+    const std::set<std::string> before = left();
+    for (const char* link : links) {
+        for (const Use& use : uses) {
+            EXPECT_FALSE(use.took(at(std::string("shared/") + link))) << use.what << " " << link;
+            EXPECT_EQ(contents(victim()), "important") << use.what << " " << link;
+            EXPECT_EQ(contents(dir / "shared/a.ppp"), "old") << use.what << " " << link;
+            EXPECT_EQ(left(), before) << use.what << " " << link;
+        }
+    }
+    EXPECT_EQ(fs::read_symlink(dir / "shared/a.ddd").string(), victim());
+}
+
+// A link is followed unless it lies in a folder others may write to and was made by neither the
+// user nor the folder's owner.
+TEST_F(PlantedLinks, AreFollowedWhereTheKernelsRuleFollowsThem) {
+    struct Case {
+        const char* what;
+        unsigned folder_mode;
+        bool folder_theirs;  // the folder belongs to the other user
+        bool link_theirs;    // the other user made the link
+        bool followed;
+    } cases[] = {
+        {"the user's own link in a folder open to all", 01777, false, false, true},
+        {"another's link in a folder open to all", 01777, false, true, false},
+        {"another's link in a folder open to all, not sticky", 0777, false, true, false},
+        {"another's link in a folder its group may write to", 0775, false, true, false},
+        {"another's link in a folder only its owner writes to", 0755, false, true, true},
+        {"the folder owner's link in a folder open to all", 01777, true, true, true},
+    };
+    const fs::path folder = dir / "f";
+    for (const Case& c : cases) {
+        write(victim(), "important");
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::all);  // the other user may make his link
+        if (c.link_theirs) {
+            ASSERT_TRUE(test::plant_link(victim(), (folder / "link").string())) << c.what;
+        } else {
+            fs::create_symlink(victim(), folder / "link");
+        }
+        if (c.folder_theirs) {
+            ASSERT_EQ(::chown(folder.c_str(), test::OTHER_USER, test::OTHER_USER), 0);
+        }
+        ASSERT_EQ(::chmod(folder.c_str(), c.folder_mode), 0);
+        std::string bytes;
+        EXPECT_EQ(read_file((folder / "link").string(), bytes), c.followed) << c.what;
+        EXPECT_EQ(bytes, c.followed ? "important" : "") << c.what;
+        EXPECT_EQ(replace_file((folder / "link").string(), "new"), c.followed) << c.what;
+        EXPECT_EQ(contents(victim()), c.followed ? "new" : "important") << c.what;
+        EXPECT_TRUE(fs::is_symlink(folder / "link")) << c.what;
+        fs::remove_all(folder);
     }
 }
 

@@ -1,8 +1,16 @@
 // The command-line modes: their arguments, the loader's messages as text, the critical-path
 // table, where the output goes, and the real program's exit status without a terminal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -209,6 +217,106 @@ TEST_F(Cli, WhereTheOutputGoes) {
     err.str("");
     EXPECT_EQ(command_line({"--critical", "launch"}, broken, err), 1);
     EXPECT_EQ(err.str(), "quorvanteria: standard output: File saving error.\n");
+}
+
+// What a reader holding fd has been given, without waiting for more.
+std::string waiting_bytes(int fd) {
+    std::string bytes;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+        bytes.append(buf, static_cast<size_t>(n));
+    return bytes;
+}
+
+// A stream socket listening at name, whose connections wait to be taken; -1 when none.
+int listening_at(const std::string& name) {
+    sockaddr_un at{};
+    at.sun_family = AF_UNIX;
+    std::strncpy(at.sun_path, name.c_str(), sizeof at.sun_path - 1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0 &&
+        ::listen(fd, 1) == 0)
+        return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
+}
+
+// What the first connection a listening socket took sent it.
+std::string sent_to(int listener) {
+    int fd = ::accept(listener, nullptr, nullptr);
+    if (fd < 0) return "";
+    std::string bytes = waiting_bytes(fd);
+    ::close(fd);
+    return bytes;
+}
+
+// --output onto what is not a regular file writes into it as it is: the target stays what it
+// was, nothing is made beside it, and its reader has the text. The reader is there before the
+// program writes and takes the text after it; the export fits in a pipe's buffer.
+TEST_F(Cli, OutputIntoWhatIsNotARegularFile) {
+    ASSERT_EQ(run({"--export", "launch", "--format", "csv"}), 0);
+    const std::string csv = out.str();
+    ASSERT_LT(csv.size(), 65536u);
+    int reader = -1;
+    struct Target {
+        const char* what;
+        bool needs_root;
+        std::function<void()> make;             // makes "out/target"
+        std::function<std::string()> received;  // what its reader has, where it keeps it
+        std::filesystem::file_type stays;
+    } targets[] = {
+        {"a null device", true,
+         [] { ASSERT_EQ(::mknod("out/target", S_IFCHR | 0666, ::makedev(1, 3)), 0); }, nullptr,
+         std::filesystem::file_type::character},
+        {"a FIFO", false,
+         [&] {
+             ASSERT_EQ(::mkfifo("out/target", 0666), 0);
+             reader = ::open("out/target", O_RDONLY | O_NONBLOCK);
+         },
+         [&] { return waiting_bytes(reader); }, std::filesystem::file_type::fifo},
+        {"a socket", false, [&] { reader = listening_at("out/target"); },
+         [&] { return sent_to(reader); }, std::filesystem::file_type::socket},
+    };
+    bool skipped = false;
+    for (const Target& t : targets) {
+        if (t.needs_root && ::geteuid() != 0) {
+            skipped = true;
+            continue;
+        }
+        std::filesystem::create_directory("out");
+        t.make();
+        EXPECT_EQ(run({"--export", "launch", "--format", "csv", "--output", "out/target"}), 0)
+            << t.what << ": " << err.str();
+        EXPECT_EQ(out.str(), "") << t.what;
+        if (t.received) {
+            EXPECT_EQ(t.received(), csv) << t.what;
+        }
+        EXPECT_EQ(std::filesystem::symlink_status("out/target").type(), t.stays) << t.what;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("out"),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << t.what << ": nothing beside it";
+        if (reader >= 0) ::close(reader);
+        reader = -1;
+        std::filesystem::remove_all("out");
+    }
+    // A regular file is replaced by a new one: a second link to it keeps the older export.
+    write_bytes("launch.csv", "an older export");
+    std::filesystem::create_hard_link("launch.csv", "older.csv");
+    EXPECT_EQ(run({"--export", "launch", "--format", "csv", "--output", "launch.csv"}), 0);
+    EXPECT_EQ(file_bytes("launch.csv"), csv);
+    EXPECT_EQ(file_bytes("older.csv"), "an older export");
+    if (skipped) GTEST_SKIP() << "needs root to make a device: the null device was not tried";
+}
+
+// --output /dev/stdout is standard output, whatever that is: here the pipe of the shell.
+TEST_F(Cli, OutputToStandardOutputByName) {
+    ASSERT_EQ(run({"--export", "launch", "--format", "csv"}), 0);
+    const test::command_result r = test::run_command(
+        "env -u TERM " + test::program() + " --export launch --format csv --output /dev/stdout");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, out.str());
 }
 
 // The real program: no terminal needed, and its exit status as the shell sees it.

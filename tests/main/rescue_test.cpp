@@ -2,10 +2,14 @@
 // files written, which load back as the project in memory was.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 
+#include "files/file_commands.h"
 #include "main/rescue.h"
 #include "model/globals.h"
 #include "model/project.h"
@@ -22,28 +26,6 @@ std::set<std::string> files_here() {
     std::set<std::string> names;
     for (auto& e : std::filesystem::directory_iterator(".")) names.insert(e.path().filename().string());
     return names;
-}
-
-TEST(RescueName, TheFileNameCutTo16WithSav) {
-    struct Case {
-        const char* fname;
-        const char* kept;
-    } cases[] = {
-        {"Apollo", "Apollo.sav"},
-        {"Apollo      ", "Apollo.sav"},
-        {"A twenty char name!", "A twenty char na.sav"},
-        {"exactly16charsxx", "exactly16charsxx.sav"},
-        {"", "noname.sav"},
-        {" ", "noname.sav"},
-        {"\xb0\xb0\xb0\xb0", "noname.sav"},
-        {"old/Apollo", "old/Apollo.sav"},
-        {"old/a longer name here", "old/a longer name he.sav"},
-        {"old/", "old/noname.sav"},
-    };
-    for (const Case& c : cases) {
-        set_text(p.fname, c.fname);
-        EXPECT_EQ(rescue_name(), c.kept) << c.fname;
-    }
 }
 
 class Rescue : public test::QvTest {
@@ -124,6 +106,76 @@ TEST_F(Rescue, AProjectInAFolderIsKeptThereAndAFailureIsTold) {
     EXPECT_EQ(rescue_project(failed), "");
     EXPECT_TRUE(failed) << "a folder that is not there takes no files";
     EXPECT_FALSE(std::filesystem::exists("none"));
+}
+
+// Each hang-up keeps its own copy: the work of an earlier one may never have been recalled.
+TEST_F(Rescue, TwoInARowKeepBoth) {
+    bool failed = true;
+    ASSERT_EQ(rescue_project(failed), "Apollo.sav");
+    set_text(t[3]->name, "Changed again");
+    EXPECT_EQ(rescue_project(failed), "Apollo.sa1");
+    EXPECT_FALSE(failed);
+    for (auto [kept, name] : {std::pair{"Apollo.sav", "Changed since"}, {"Apollo.sa1", "Changed again"}}) {
+        freetasks();
+        load_new(kept);
+        ASSERT_EQ(+p.ntasks, 13) << kept;
+        EXPECT_EQ(text_of(t[3]->name), name) << kept;
+        EXPECT_EQ(text_of(p.fname), kept) << "the header names the files it is in";
+    }
+    EXPECT_EQ(test::file_bytes("Apollo.ttt"), own) << "the project's own files stay";
+}
+
+TEST_F(Rescue, WhenAllTenAreTakenTheOldestIsReplaced) {
+    namespace fs = std::filesystem;
+    bool failed = true;
+    std::vector<std::string> kept;
+    for (int i = 0; i < 10; ++i) {
+        set_text(t[3]->name, "Copy " + std::to_string(i));
+        kept.push_back(rescue_project(failed));
+        ASSERT_FALSE(failed);
+    }
+    EXPECT_EQ(kept.front(), "Apollo.sav");
+    EXPECT_EQ(kept.back(), "Apollo.sa9");
+    // Written one after another in the same instant or so: the times are set apart, with
+    // Apollo.sa3 the oldest.
+    const fs::file_time_type day_ago = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    std::map<std::string, std::string> before;
+    for (int i = 0; i < 10; ++i) {
+        for (const char* ext : {".ppp", ".ddd", ".ttt"})
+            fs::last_write_time(kept[i] + ext, day_ago + std::chrono::minutes(i == 3 ? 0 : 10 + i));
+        before[kept[i]] = test::file_bytes(kept[i] + ".ttt");
+    }
+    set_text(t[3]->name, "Copy 10");
+    EXPECT_EQ(rescue_project(failed), "Apollo.sa3");
+    for (int i = 0; i < 10; ++i) {
+        if (i == 3) continue;
+        EXPECT_EQ(test::file_bytes(kept[i] + ".ttt"), before[kept[i]]) << kept[i] << " stays";
+    }
+    freetasks();
+    load_new("Apollo.sa3");
+    ASSERT_EQ(+p.ntasks, 13);
+    EXPECT_EQ(text_of(t[3]->name), "Copy 10");
+}
+
+// The name SIGTERM tells is the one on disk, and Recall's field takes it whole.
+TEST_F(Rescue, AFolderAndALongNameAreRecalledByTheNameTold) {
+    std::filesystem::create_directory("plans");
+    set_text(p.fname, "plans/abcdefghijklmn");
+    testing::internal::CaptureStderr();
+    keep_unsaved_work(SIGTERM);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string lead = "quorvanteria: the changed project was kept as ";
+    ASSERT_EQ(said.rfind(lead, 0), 0u) << said;
+    const std::string told = said.substr(lead.size(), said.find(".\n") - lead.size());
+    EXPECT_LE(told.size(), 21u) << told;
+    EXPECT_NE(said.find("File, Recall " + told + " brings it back."), std::string::npos) << said;
+    freetasks();
+    type(told);
+    keys({K_ENTER});
+    restore();
+    ASSERT_EQ(+p.ntasks, 13) << told;
+    EXPECT_EQ(text_of(t[3]->name), "Changed since");
+    EXPECT_EQ(text_of(p.fname), told);
 }
 
 }  // namespace

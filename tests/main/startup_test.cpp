@@ -97,10 +97,13 @@ TEST_F(Startup, SettingsFileMissingOrShort) {
         bool present;
         std::size_t size;
         const char* message;
+        const char* err;  // its start: only a missing file is to be copied in
     } cases[] = {
-        {"missing", false, 0, "Can't find xxxx0001.        "},
-        {"short", true, 9277, "Error reading xxxx0001.     "},
-        {"empty", true, 0, "Error reading xxxx0001.     "},
+        {"missing", false, 0, "Can't find xxxx0001.        ",
+         "quorvanteria: the settings file xxxx0001 is not in this folder.\n"
+         "The delivered one is /"},
+        {"short", true, 9277, "Error reading xxxx0001.     ", ""},
+        {"empty", true, 0, "Error reading xxxx0001.     ", ""},
     };
     for (const Case& c : cases) {
         test::reset_globals();
@@ -109,8 +112,14 @@ TEST_F(Startup, SettingsFileMissingOrShort) {
         given_back = 0;
         keys({K_ENTER});
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(run(), 1) << c.what;
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "[terminal given back]\n") << c.what;
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (*c.err == '\0')
+            EXPECT_EQ(err, "") << c.what;
+        else
+            EXPECT_EQ(err.substr(0, std::strlen(c.err)), c.err) << c.what;
         EXPECT_EQ(shown(1, 1, 28), c.message) << c.what;
         EXPECT_NE(shown_cell(1, 1, 1) & 0x70, (shown_cell(1, 1, 1) & 0x07) << 4)
             << "readable: " << c.what;

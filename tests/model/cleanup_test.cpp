@@ -290,10 +290,14 @@ TEST_F(Cleanup, LinkTargetsFollowTheirChargeNumbers) {
     t[3]->dep[0].pred = 2;
     t[3]->dep[1].predchrg = 77;  // a deleted predecessor
     t[3]->dep[1].pred = 1;
+    t[3]->dep[2] = {-1, 2, 9, 100};  // a free slot names no task, whatever its hint
+    t[0]->dep[0] = {t[2]->chrg, 3, 9, 100};  // only a file puts links on the project row
     cleanup(0);
     EXPECT_EQ(+t[3]->dep[0].pred, 1);
     EXPECT_EQ(+t[3]->dep[1].pred, -1);
     EXPECT_EQ(+t[3]->dep[1].predchrg, 77) << "the link itself stays";
+    EXPECT_EQ(+t[3]->dep[2].pred, -1);
+    EXPECT_EQ(+t[0]->dep[0].pred, 2);
 }
 
 // Deletes task a as the WBS screen does: the tasks after it, the spare record's included, move

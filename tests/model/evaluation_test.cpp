@@ -148,6 +148,14 @@ TEST_F(Evaluation, LaborTasksByPaymentType) {
          {{S, 0, 1500}, {COS, 0, 1500}, {CASH, 0, -1000},
           {S, 1, 1500}, {COS, 1, 1500}, {CASH, 1, -1000},
           {S, 2, 3000}, {AR, 2, 6000}, {CASH, 3, 6000}, {AR, 3, -6000}}},
+        // Beside task60 (one installment, as above), a task of days 3600-3659 lies wholly in
+        // months 120-121, after the evaluated months: its installment of margin 3000 and price
+        // 6000 would fall in month 120 and is not recorded, nor moved into month 119.
+        {"type 4, a task after the evaluated months", {task60, {1, 'L', 'n', 3600, 3660, 60, 6000, 3000, 2000, 0}},
+         4, 1, 1, 0,
+         {{S, 0, 1500}, {COS, 0, 1500}, {CASH, 0, -1000},
+          {S, 1, 1500}, {COS, 1, 1500}, {CASH, 1, -1000},
+          {S, 2, 3000}, {AR, 2, 6000}, {CASH, 3, 6000}, {AR, 3, -6000}}},
         // No days, no monthly shares; the delivery on day 30, in month 1.
         {"zero-day task, type 1", {{1, 'L', 'n', 30, 30, 0, 6000, 3000, 2000, 0}}, 1, 0, 1, 0,
          {{S, 1, 3000}, {AR, 1, 6000}, {CASH, 2, 6000}, {AR, 2, -6000}}},

@@ -292,9 +292,10 @@ TEST_F(ProjectFile, DamagedTasksAreRepaired) {
     EXPECT_EQ(t[1]->level, 1);
     EXPECT_EQ(t[2]->level, 9);
     EXPECT_EQ(t[3]->level, 1) << "a sound level is kept";
-    EXPECT_EQ(+t[1]->dep[0].pred, -1);
+    // A hint outside the table is never used: the link is found again by its charge number.
+    EXPECT_EQ(+t[1]->dep[0].pred, 0) << "the task of charge number 0, not the spare record";
     EXPECT_EQ(+t[1]->dep[0].predchrg, 0) << "the charge number names the link";
-    EXPECT_EQ(+t[2]->dep[1].pred, -1);
+    EXPECT_EQ(+t[2]->dep[1].pred, 1);
     EXPECT_EQ(+t[3]->dep[7].pred, 2) << "a sound link is kept";
     EXPECT_EQ(t[3]->res[4].emp, 0);
     EXPECT_EQ(t[3]->res[3].emp, 3);

@@ -4,11 +4,16 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <limits>
+#include <map>
+#include <set>
 
 #include "host/host.h"
 #include "model/cleanup.h"
 #include "model/globals.h"
+#include "model/project_file.h"
 #include "model/stores.h"
 #include "screen/keys.h"
 #include "support/builders.h"
@@ -25,6 +30,13 @@ protected:
     std::string reload() {
         test::reset_globals();
         return startup_load();
+    }
+    // The names in the working directory and what each holds.
+    static std::map<std::string, std::string> files_here() {
+        std::map<std::string, std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator("."))
+            files[e.path().filename().string()] = file_bytes(e.path().filename().string());
+        return files;
     }
 };
 
@@ -236,6 +248,88 @@ TEST_F(Stores, FailedSavesKeepTheOldFile) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save must fail";
     EXPECT_EQ(file_bytes("xxxx0001"), before);
     EXPECT_TRUE(test::file_bytes("xxxx0001.tmp~").empty()) << "no temporary left behind";
+}
+
+// What a kill left of a single file's save, a temporary file or an old link, is gone after the
+// next start or the next save of that file, and the file holds what its last whole save gave
+// it. A name of the same shape that the program does not write stays.
+TEST_F(Stores, LeftoversOfAKilledSaveGoAtTheNextStartOrSave) {
+    test::open_project(test::sample_outline(3));
+    set_text(p.fname, "demo");
+    ASSERT_EQ(save_project(), 0);
+    ASSERT_TRUE(save_settings());
+    ASSERT_TRUE(save_timesheets());
+    ASSERT_TRUE(save_expenses());
+    write_bytes("tasks.act", "a task file");
+    write_bytes("queu.rpt", "risk_report\ndemo\n");
+    write_bytes("notes.tmp~", "not the program's");
+    const std::map<std::string, std::string> before = files_here();
+    const std::function<void()> next_start = [this] { ASSERT_EQ(reload(), ""); };
+    struct Case {
+        const char* left;
+        const char* next;
+        std::function<void()> then;
+    } cases[] = {
+        {"xxxx0001.tmp~", "start", next_start},
+        {"xxxx0002.tmp~", "start", next_start},
+        {"xxxx0003.tmp~", "start", next_start},
+        {"tasks.act.tmp~", "start", next_start},
+        {"queu.rpt.tmp~", "start", next_start},
+        {"demo.ttt.tmp~", "start", next_start},
+        {"demo.ppp.old~", "start", next_start},
+        {"xxxx0001.tmp~", "save", [] { ASSERT_TRUE(save_settings()); }},
+        {"xxxx0002.tmp~", "save", [] { ASSERT_TRUE(save_timesheets()); }},
+        {"xxxx0003.tmp~", "save", [] { ASSERT_TRUE(save_expenses()); }},
+    };
+    for (const Case& c : cases) {
+        const std::string left = c.left;
+        const std::string file = left.substr(0, left.size() - 5);
+        // As a kill leaves them: part of the new contents, or a second link to the old file.
+        if (left.ends_with(".old~"))
+            std::filesystem::create_hard_link(file, left);
+        else
+            write_bytes(left, before.at(file).substr(0, before.at(file).size() / 2) + "part");
+        c.then();
+        EXPECT_EQ(files_here(), before) << c.left << ", then the next " << c.next;
+        std::filesystem::remove(left);
+    }
+}
+
+// A project's save killed after each of its steps, then the next start: the project is wholly
+// old until the save's intent record was durable and wholly new from then on, and nothing of
+// the save is left.
+TEST_F(Stores, TheNextStartSettlesAKilledSaveOfAProject) {
+    const auto version = [](char tag) {
+        test::open_project(test::sample_outline(3));
+        set_text(p.fname, "demo");
+        for (int i = 1; i < p.ntasks; ++i)
+            set_text(t[i]->name, std::string(1, tag) + std::to_string(i));
+    };
+    version('B');
+    ASSERT_EQ(save_project(), 0);
+    const std::map<std::string, std::string> saved_new = files_here();
+    version('A');
+    ASSERT_EQ(save_project(), 0);
+    const std::map<std::string, std::string> saved_old = files_here();
+    ASSERT_NE(saved_old, saved_new);
+    for (int step = 1; step <= 9; ++step) {
+        for (const auto& [name, bytes] : saved_old) write_bytes(name, bytes);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            set_replace_stop([step](int at) {
+                if (at == step) ::_exit(0);
+            });
+            version('B');
+            save_project();
+            ::_exit(1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "stopped at " << step;
+        ASSERT_EQ(reload(), "");
+        EXPECT_EQ(files_here(), step < 5 ? saved_old : saved_new) << "stopped at " << step;
+    }
 }
 
 }  // namespace

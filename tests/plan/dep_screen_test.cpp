@@ -9,7 +9,9 @@
 
 #include "model/cleanup.h"
 #include "model/globals.h"
+#include "model/invariants.h"
 #include "model/project.h"
+#include "model/project_file.h"
 #include "model/stores.h"
 #include "plan/dep_screen.h"
 #include "screen/keys.h"
@@ -112,6 +114,21 @@ TEST_F(DepScreen, WithoutAProjectItSaysInvalidWbs) {
     EXPECT_EQ(message(), "Invalid WBS.");
     EXPECT_NE(cell_char(3, 0), 205) << "no frame";
     EXPECT_TRUE(term.script.empty());
+}
+
+// Both windows of a split show the designation: a task shown twice carries the mark twice, and
+// the task designated before carries it in neither.
+TEST_F(DepScreen, TheDesignationIsMarkedInBothWindowsOfASplit) {
+    keys({K_DOWN, K_DOWN, 'd', 's', 'q', 'v', 'w', 's', 'j', K_DOWN, K_DOWN, K_DOWN, 'q', 'd', 's'});
+    EXPECT_THROW(plandep(), test::script_exhausted);
+    ASSERT_EQ(+d.wtop, 9) << "the lower window is active";
+    ASSERT_EQ(+d.flag1, 3);
+    for (int r : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16}) {
+        const int mark = d.row[r] == 3 ? 176 : t[d.row[r]]->type;
+        EXPECT_EQ(cell_char(r + 6, MARK_COL), mark) << "row " << r << ", task " << d.row[r];
+    }
+    EXPECT_EQ(row_bytes(9, 0, 14), "\xb3" "3   \xb3\xb0\xb3  Chip") << "the upper window";
+    EXPECT_EQ(row_bytes(18, 0, 14), "\xb3" "3   \xb3\xb0\xb3  Chip") << "the lower window";
 }
 
 TEST_F(DepScreen, AddLinkFillsTheFreeSlotsInOrderUpToEight) {
@@ -284,6 +301,38 @@ TEST_F(DepScreen, CyclesOfLinksDoNotHoldUpTheCheckOrTheRows) {
     EXPECT_EQ(deps_shown(3), "X       ");
 }
 
+// Hints saved stale, as a file may hold them: the load resolves them by charge number, so that
+// leaving the dependency screen counts each link toward its own predecessor and none toward
+// a deleted one.
+TEST_F(DepScreen, LinksSavedWithStaleHintsCountTowardTheirOwnPredecessors) {
+    t[7]->dep[0] = {1, 5, 9, 100};   // Design, hinted at Test
+    t[7]->dep[1] = {4, 2, 9, 100};   // Cable, hinted at Board
+    t[8]->dep[0] = {4, 9, 9, 100};   // Cable, hinted at Support
+    t[9]->dep[0] = {77, 3, 9, 100};  // a deleted task, hinted at Chip
+    t[6]->dep[3] = {-1, 2, 9, 100};  // a free slot that kept a hint
+    set_text(p.fname, "stale");
+    ASSERT_EQ(save_project(), 0);
+    load_new("stale");
+    ASSERT_EQ(+p.ntasks, 10);
+    EXPECT_EQ(check_loaded_invariants(), "");
+    EXPECT_EQ(preds(7), std::vector<int>({1, 4, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(preds(8), std::vector<int>({4, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(preds(9), NONE) << "no task holds charge number 77";
+    EXPECT_EQ(chrgs(9), std::vector<int>({77, -1, -1, -1, -1, -1, -1, -1})) << "the link stays";
+    EXPECT_EQ(preds(6), NONE);
+    keys({'Q'});
+    plandep();
+    EXPECT_TRUE(term.script.empty());
+    const struct {
+        int task, nlof, ncof;
+    } want[] = {{1, 1, 11}, {2, 1, 1}, {3, 1, 1}, {4, 1, 21}, {5, 1, 1},
+                {6, 1, 1},  {7, 25, 1}, {8, 13, 1}, {9, 1, 1}};
+    for (const auto& w : want) {
+        EXPECT_EQ(+t[w.task]->nlof, w.nlof) << "task " << w.task;
+        EXPECT_EQ(+t[w.task]->ncof, w.ncof) << "task " << w.task;
+    }
+}
+
 // The charge number names the predecessor: after the WBS screen has moved it the link follows,
 // after it was deleted the link resolves to none.
 TEST_F(DepScreen, LinksFollowTheirPredecessorThroughTheWbsScreensCheck) {
@@ -309,6 +358,13 @@ TEST_F(DepScreen, LinksFollowTheirPredecessorThroughTheWbsScreensCheck) {
     cleanup(WBS_SCREEN);
     EXPECT_EQ(+t[6]->dep[0].pred, -1) << "task 7 is now task 6";
     EXPECT_EQ(+t[6]->dep[0].predchrg, 5) << "the link itself stays";
+    // The link form shows it as deleted and, passed over, keeps it: the X stays.
+    cursor_on(6);
+    keys({K_TAB, K_F10});
+    modifydep();
+    EXPECT_TRUE(term.script.empty());
+    EXPECT_EQ(+t[6]->dep[0].predchrg, 5);
+    EXPECT_EQ(deps_shown(6), "X       ");
 }
 
 }  // namespace

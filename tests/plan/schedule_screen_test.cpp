@@ -98,6 +98,32 @@ TEST_F(Schedule, OpensWithThePeriodHeadingTheScaleAndTheBars) {
     }
 }
 
+// The type column takes the screen colour from the opening on, as every later redraw of a bar
+// gives it; the dependency mark keeps the error colour.
+TEST_F(Schedule, OpensWithTheTypeColumnInTheScreenColour) {
+    s.lcolor[0] = 0x1e;  // the delivered settings draw the first levels in the screen colour
+    s.lcolor[1] = 0x1a;
+    open();
+    for (int line : {6, 7, 9}) EXPECT_EQ(cell_attr(line, 6), s.scolor) << line;
+    EXPECT_EQ(cell_attr(8, 6), s.ecolor);
+    EXPECT_EQ(cell_attr(7, 8), s.lcolor[1]) << "the name keeps its level colour";
+}
+
+// Ctrl-Left stops at day 0 though the window starts off a period: Months on a project begun on
+// the 4th moves it to day -3, Ctrl-Right to 27, Weeks keeps 27.
+TEST_F(Schedule, CtrlLeftNeverTakesTheWindowBeforeDayZero) {
+    p.start = dton(4, 1, 1990);
+    open();
+    ganttm();
+    runcommand(skdscreen, K_CTRL_RIGHT);
+    ganttw();
+    ASSERT_EQ(+d.gstart, 27);
+    for (int k = 0; k < 4; ++k) runcommand(skdscreen, K_CTRL_LEFT);
+    EXPECT_EQ(+d.gstart, 0);
+    EXPECT_EQ(+d.gend, 56);
+    EXPECT_EQ(row_bytes(4, 39, 40), scale());
+}
+
 TEST_F(Schedule, WithoutAProjectItSaysInvalidWbs) {
     test::reset_globals();
     ASSERT_EQ(startup_load(), "");
@@ -217,6 +243,12 @@ TEST_F(ModifySchedule, ANewWorkingWeekReschedulesEveryTaskAtItsOptimum) {
     EXPECT_EQ(row_bytes(7, 39, 40).substr(3, 36), std::string(36, '\xdf')) << "Build's bar redrawn from day 5 on";
 }
 
+TEST_F(ModifySchedule, ANewStartDateRenamesThePeriods) {
+    modify(0, {"06/01/90", K_F10});
+    ASSERT_EQ(+p.start, dton(1, 6, 1990));
+    EXPECT_EQ(row_bytes(4, 39, 40), "JUN :JUN :JUN :JUN :JUL :JUL :JUL :JUL \xb3") << "Jun 4 to Jul 23";
+}
+
 TEST_F(ModifySchedule, TheSameWorkingWeekReschedulesNothing) {
     costed();
     modify(0, {K_TAB, K_TAB, K_TAB, "40 ", K_F10});
@@ -303,8 +335,14 @@ TEST_F(ModifySchedule, EscLeavesTheDescendantsAsTheyWere) {
 TEST_F(ModifySchedule, AProductIsDeliveredOnItsDay) {
     modify(3, {"25   ", K_F10});
     EXPECT_EQ(+t[3]->sdate, 25);
-    EXPECT_EQ(+t[3]->edate, 25);
+    EXPECT_EQ(+t[3]->edate, 26) << "a day long";
     EXPECT_EQ(row_bytes(9, 39, 40), std::string(EMPTY).replace(17, 1, "*")) << "its bar redrawn: day 25, column 17";
+    for (int gstart : {0, 7}) {
+        d.gstart = static_cast<int16_t>(gstart);
+        d.gend = static_cast<int16_t>(gstart + 56);
+        modify(3, {std::to_string(gstart).append(4, ' ').c_str(), K_F10});
+        EXPECT_EQ(row_bytes(9, 39, 40), std::string(EMPTY).replace(0, 1, "*")) << "at the window's start, day " << gstart;
+    }
 
     costed();
     open(1);

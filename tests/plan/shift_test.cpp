@@ -59,11 +59,13 @@ protected:
         t[i]->edate = static_cast<int16_t>(edate);
         t[i]->dur = static_cast<int16_t>(edate - sdate);
     }
-    static void months() {
-        d.gscale = 30;
-        d.gdays = 6.0;
+    // Days per period 30 (months) or 90 (quarters), the window from day 0.
+    static void scaled(int scale) {
+        d.gscale = static_cast<int16_t>(scale);
+        d.gdays = scale / 5.0;
         setwindow(0);
     }
+    static void months() { scaled(30); }
     static void window(int gstart) {
         d.gstart = static_cast<int16_t>(gstart);
         d.gend = static_cast<int16_t>(gstart + 8 * d.gscale);
@@ -113,6 +115,8 @@ TEST_F(Shift, TheProjectRowMovesTheWindow) {
         {"Ctrl-Right: eight periods", false, 0, {K_CTRL_RIGHT, K_ESC}, 56, 112},
         {"Right by months", true, 0, {K_RIGHT, K_RIGHT, K_ESC}, 60, 300},
         {"Right at the last day", false, LASTDAY - 60, {K_RIGHT, K_RIGHT, K_ESC}, LASTDAY - 56, LASTDAY},
+        {"Left from a day short of a period stops at 0", false, 6, {K_LEFT, K_ESC}, 0, 56},
+        {"Home on a five-digit day", false, 0, {K_HOME, "20000", K_ENTER, K_ESC}, 19999, 20055},
     };
     for (const Case& c : cases) {
         build();
@@ -138,6 +142,8 @@ TEST_F(Shift, AStandardProductMovesAloneOnItsDeliveryDay) {
         {"Ctrl-Right", 3, {K_CTRL_RIGHT, K_ESC}, 33, 33},
         {"Ctrl-Left", 40, {K_CTRL_LEFT, K_ESC}, 10, 10},
         {"Home", 3, {K_HOME, "40  ", K_ENTER, K_ESC}, 40, 41},
+        {"Home on a five-digit day, taken as it stands", 20000, {K_HOME, K_ENTER, K_ESC}, 20000, 20001},
+        {"Home to the last day", 3, {K_HOME, "32000", K_ENTER, K_ESC}, LASTDAY, LASTDAY},
         {"Right held at the last day", LASTDAY - 2, {K_RIGHT, K_RIGHT, K_ESC}, LASTDAY, LASTDAY},
     };
     for (const Case& c : cases) {
@@ -175,6 +181,10 @@ TEST_F(Shift, ALaborTaskMovesWithItsSubtreeWithinItsParent) {
         {"ending with the parent: Ctrl-Right holds it there", 4, {}, {K_CTRL_RIGHT, K_ESC}, {{4, 21, 35}}, 40},
         {"Left", 4, {}, {K_LEFT, K_ESC}, {{4, 20, 34}}, 40},
         {"Left at the parent's start does nothing", 3, {{3, 7, 14}}, {K_LEFT, K_ESC}, {{3, 7, 14}}, 40},
+        {"Home on a five-digit day, taken as it stands", 1,
+         {{0, 0, 12400}, {1, 12345, 12373}, {2, 12345, 12359}, {3, 12352, 12359}, {4, 12359, 12373}},
+         {K_HOME, K_ENTER, K_ESC}, {{1, 12345, 12373}, {2, 12345, 12359}, {3, 12352, 12359}, {4, 12359, 12373}},
+         12400},
         {"Ctrl-Left stops at the parent's start", 4, {}, {K_CTRL_LEFT, K_CTRL_LEFT, K_CTRL_LEFT, K_ESC},
          {{4, 7, 21}}, 40},
         {"Ctrl-Left at the parent's start pins it", 3, {{3, 7, 14}}, {K_CTRL_LEFT, K_ESC}, {{3, 7, 14}}, 40},
@@ -203,6 +213,35 @@ TEST_F(Shift, ALaborTaskMovesWithItsSubtreeWithinItsParent) {
         EXPECT_EQ(now(c.after), of(c.after)) << c.what;
         EXPECT_EQ(+t[0]->edate, c.project_end) << c.what;
         for (int i = 1; i <= 7; ++i) EXPECT_EQ(t[i]->edate - t[i]->sdate, +t[i]->dur) << c.what << " task " << i;
+    }
+}
+
+// Left and Right step 6 days on months and 18 on quarters; a step that would take a task past
+// its parent's start or end stops there (the project row's start for a level-1 task).
+TEST_F(Shift, ASmallStepStopsAtTheParentsLimits) {
+    struct Case {
+        const char* what;
+        int scale;
+        int task;
+        std::vector<days> before;
+        int key;
+        std::vector<days> after;
+    } cases[] = {
+        {"months Left", 30, 2, {{2, 9, 23}, {3, 16, 23}}, K_LEFT, {{2, 7, 21}, {3, 10, 17}, {1, 7, 35}}},
+        {"quarters Left", 90, 2, {{2, 9, 23}, {3, 16, 23}}, K_LEFT, {{2, 7, 21}, {3, 7, 14}, {1, 7, 35}}},
+        {"quarters Left on level 1", 90, 1, {{1, 5, 33}, {2, 5, 19}, {3, 12, 19}, {4, 19, 33}}, K_LEFT,
+         {{1, 0, 28}, {2, 0, 14}, {3, 0, 7}, {4, 1, 15}}},
+        {"months Right", 30, 4, {{4, 19, 33}}, K_RIGHT, {{4, 21, 35}, {1, 7, 35}}},
+        {"quarters Right", 90, 4, {{4, 19, 33}}, K_RIGHT, {{4, 21, 35}}},
+        {"months Right on level 3", 30, 3, {{3, 14, 20}}, K_RIGHT, {{3, 15, 21}, {2, 7, 21}}},
+        {"months Right, a step that fits", 30, 2, {}, K_RIGHT, {{2, 13, 27}, {3, 20, 27}}},
+    };
+    for (const Case& c : cases) {
+        build();
+        scaled(c.scale);
+        for (const days& b : c.before) set(b.task, b.sdate, b.edate);
+        run(shifttask, c.task, {c.key, K_ESC});
+        EXPECT_EQ(now(c.after), of(c.after)) << c.what;
     }
 }
 
@@ -247,12 +286,42 @@ TEST_F(Shift, TheEntryBoxOfHome) {
     EXPECT_EQ(term.text(2, 51, 27), "days from project start.   ");
     EXPECT_EQ(term.text(16, 21, 11), "Start: 7   ") << "the task's start offered";
     EXPECT_EQ(test::cell_attr(16, 21), s.icolor);
+    for (int col = 28; col <= 32; ++col) EXPECT_EQ(test::cell_attr(16, col), revattr(s.icolor)) << "field " << col;
+    EXPECT_EQ(test::cell_attr(16, 33), s.icolor) << "five cells wide";
     run_until_waiting(shifttask, 5, {K_HOME});
     EXPECT_EQ(term.text(1, 51, 27), "Enter the delivery date in ");
     EXPECT_EQ(term.text(16, 21, 11), "Date:  3   ") << "the day at column 28";
     run_until_waiting(shifttask, 0, {K_HOME});
     EXPECT_EQ(term.text(16, 21, 11), "Start: 0   ");
     EXPECT_EQ(term.text(1, 51, 27), "Arrow & ^Arrow to shift,   ") << "the project row keeps the key box";
+    set(5, 20000, 20001);
+    run_until_waiting(shifttask, 5, {K_HOME});
+    EXPECT_EQ(term.text(16, 21, 12), "Date:  20000") << "a five-digit day whole";
+}
+
+// A sub-task of a parent from day 12100 on: the box offers its start whole, and every key that
+// ends the field leaves the box, Esc and F2 without a move.
+TEST_F(Shift, TheEntryBoxOfHomeOnFiveDigitDays) {
+    struct Case {
+        const char* what;
+        int key;
+        int sdate_after;
+    } cases[] = {
+        {"Enter", K_ENTER, 12105}, {"F10", K_F10, 12105}, {"Up", K_UP, 12105},
+        {"Tab", K_TAB, 12105},     {"Esc", K_ESC, 12110}, {"F2", K_F2, 12110},
+    };
+    for (const Case& c : cases) {
+        build();
+        set(0, 0, 12200);
+        set(1, 12100, 12128);
+        set(2, 12110, 12124);
+        set(3, 12117, 12124);
+        run(shifttask, 2, {K_HOME, "12105", c.key, K_ESC});
+        EXPECT_EQ(+t[2]->sdate, c.sdate_after) << c.what;
+        EXPECT_EQ(+t[3]->sdate, c.sdate_after + 7) << c.what << ": its sub-task with it";
+    }
+    run_until_waiting(shifttask, 2, {K_HOME});
+    EXPECT_EQ(term.text(16, 21, 12), "Start: 12110");
 }
 
 TEST_F(Shift, UpAndDownEndTheShiftAndMoveTheCursor) {

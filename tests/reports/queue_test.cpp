@@ -3,9 +3,12 @@
 // still active; and the commands' dialogs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "model/globals.h"
 #include "model/project_file.h"
@@ -88,6 +91,53 @@ TEST_F(Queue, RequestsSkipped) {
     }
 }
 
+// A terminal that notes, at every frame shown, what the box's middle row says and how many
+// reports have been printed so far.
+class WatchingTerminal : public test::RecordingTerminal {
+public:
+    void show(const uint8_t* cells, int row, int col, CursorShape shape) override {
+        RecordingTerminal::show(cells, row, col, shape);
+        frames.push_back({text(12, 21, 26), printed()});
+    }
+    struct frame {
+        std::string line;
+        int printed;
+    };
+    std::vector<frame> frames;
+    std::function<int()> printed;
+};
+
+// On the printer and the disk, where no page waits for a key, each request's "Outputing:"
+// line is shown as it begins, before its report is printed.
+TEST_F(Queue, EachRequestShowsItsLineAsItPrints) {
+    // The reports printed so far: the spooler's jobs, or the form feeds that end the disk's
+    // one-page reports.
+    auto printed = [this] {
+        if (s.dest == DEST_PRINTER) return static_cast<int>(lp->jobs().size());
+        const std::string bytes = std::filesystem::exists(REPORT_FILE) ? file_bytes(REPORT_FILE) : "";
+        return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\f'));
+    };
+    for (int dest : {DEST_PRINTER, DEST_DISK}) {
+        SCOPED_TRACE(dest);
+        s.dest = static_cast<uint8_t>(dest);
+        write_bytes(QUEUE_FILE, "risk_report\ndemo\ndep_def_report\ndemo\n");
+        WatchingTerminal watch;
+        watch.printed = printed;
+        set_terminal(&watch);
+        watch.keys({K_SPACE});
+        print_queu();
+        set_terminal(&rec);
+        auto printed_when_shown = [&](const std::string& line) {
+            for (const auto& f : watch.frames)
+                if (f.line == line) return f.printed;
+            return -1;
+        };
+        EXPECT_EQ(printed_when_shown("Outputing: risk_report    "), 0);
+        EXPECT_EQ(printed_when_shown("Outputing: dep_def_report "), 1);
+        EXPECT_EQ(printed(), 2);
+    }
+}
+
 TEST_F(Queue, PrintRefusals) {
     write_bytes(QUEUE_FILE, "risk_report\ndemo\n");
     keys({K_ESC});
@@ -121,19 +171,24 @@ TEST_F(Queue, ActivateAndDeactivate) {
         const char* what;
         std::initializer_list<int> answer;
         const char* left;
+        int queue;  // 1: activated, and said so
     } cases[] = {
-        {"y, the default, empties the queue", {K_ENTER}, ""},
-        {"n keeps it", {'n', K_ENTER}, "risk_report\ndemo\n"},
+        {"y, the default, empties the queue", {K_ENTER}, "", 1},
+        {"n keeps it", {'n', K_ENTER}, "risk_report\ndemo\n", 1},
+        {"Esc does nothing", {K_ESC}, "risk_report\ndemo\n", 0},
     };
     for (const Case& c : cases) {
         write_bytes(QUEUE_FILE, "risk_report\ndemo\n");
         s.queue = 0;
+        rec.screens.clear();
         rec.keys(c.answer);
-        keys({K_ENTER});
+        keys({K_ENTER});  // for the message
         activate_queu();
         EXPECT_EQ(file_bytes(QUEUE_FILE), c.left) << c.what;
-        EXPECT_EQ(s.queue, 1) << c.what;
-        EXPECT_EQ(rec.messages().back(), "Print queue now active.") << c.what;
+        EXPECT_EQ(s.queue, c.queue) << c.what;
+        EXPECT_EQ(shown("Print queue now active."), c.queue) << c.what;
+        EXPECT_EQ(rec.script.size(), 1u - c.queue) << c.what << ": the message's key";
+        rec.script.clear();
     }
     keys({K_ENTER});
     deactivate_queu();

@@ -468,5 +468,26 @@ TEST_F(WbsReports, LoadingOnTheScreenStaysAboveThePrompt) {
     EXPECT_EQ(rec.text_at(2, 0, 5, 4), "109)");
 }
 
+// On the disk a long loading ends its page too, where the next row and its blank line would
+// pass 50 lines: eleven employees of one row take the page to 38 lines, the twelfth's line and
+// five of its ten rows to 49, and its other five rows (months 61 on) start the next page.
+TEST_F(WbsReports, LoadingPagesOfFiftyLinesOnTheDisk) {
+    test::open_project(std::vector<test::taskdef>(12, {1}));
+    for (int i = 1; i <= 12; ++i) {
+        t[i]->sdate = 0;
+        t[i]->edate = t[i]->dur = i < 12 ? 30 : 3600;
+        estimate(i, 0, i, 160, 160, 160);
+    }
+    save("decade");
+    auto pages = report(resources_loading_report_start, "decade");
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(pages[0].size(), 49u);
+    EXPECT_EQ(pages[0][38].substr(5, 9), "Employee:");
+    EXPECT_EQ(pages[0][47].substr(5, 4), "49) ");
+    ASSERT_EQ(pages[1].size(), 10u);
+    EXPECT_EQ(pages[1][0].substr(5, 4), "61) ");
+    EXPECT_EQ(pages[1][8].substr(5, 4), "109)");
+}
+
 }  // namespace
 }  // namespace qv

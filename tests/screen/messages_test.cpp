@@ -6,6 +6,7 @@
 
 #include "model/globals.h"
 #include "model/colours.h"
+#include "screen/messages.h"
 #include "screen/video.h"
 #include "support/dump.h"
 #include "support/fixture.h"
@@ -75,6 +76,21 @@ TEST_F(Messages, ErrorAndPauseShowUpTo28CharactersAndRestoreTheScreen) {
         EXPECT_EQ(term.script.size(), 1u) << "one key is taken";
         term.script.clear();
     }
+}
+
+// A text the 28 columns do not hold widens the box, so that nothing of it is lost.
+TEST_F(Messages, TheBoxWidensForALongerText) {
+    const std::string c42 = "A kept copy plans/abcdefghij.sa1 is newer.";
+    ASSERT_EQ(c42.size(), 42u);
+    std::string before = test::screen_dump(true);
+    keys({'k'});
+    message_box(c42.c_str(), 0x1E);
+    EXPECT_EQ(term.text(1, 1, 42), c42);
+    EXPECT_EQ(term.text(2, 1, 42), " ** Any key to continue. **" + std::string(15, ' '));
+    EXPECT_EQ(test::utf8(term.text(0, 0, 44)), "┌" + repeat("─", 42) + "┐");
+    EXPECT_EQ(test::utf8(term.text(1, 43, 1)) + test::utf8(term.text(3, 43, 1)), "│┘");
+    EXPECT_EQ(term.text(0, 44, 36), row_bytes(0, 44, 36)) << "nothing right of the box";
+    EXPECT_EQ(test::screen_dump(true), before) << "the screen is as before after the key";
 }
 
 TEST_F(Messages, OutpromptBreaksLinesAtBlanksAndAddsTheReminder) {

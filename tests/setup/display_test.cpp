@@ -113,25 +113,35 @@ TEST_F(Display, TheScreenEndsOnAScreenClearedInTheColourInUse) {
     }
 }
 
-TEST_F(Display, OnMonochromeTheChosenColoursLastTheRunAndThePaletteKeepsThem) {
+TEST_F(Display, OnMonochromeTheChosenColoursLastTheRunAndOnlyTheEditedOnesAreStored) {
     term.colour_mode = false;
     ASSERT_EQ(startup_load(), "");
     ASSERT_EQ(s.ecolor, 112);
+    const std::string before = test::file_bytes("xxxx0001");
     queue(term, {repeated(4, K_TAB), retyped(3, "71"), K_F10});
     display();
     EXPECT_EQ(s.ecolor, 71) << "in use until the program ends";
+    EXPECT_EQ(s.scolor, 7);
 
-    const uint8_t chosen[15] = {7, 112, 112, 112, 71, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
+    // The stored colours lie at 301-315; the error colour is the fifth.
+    std::string stored = before.substr(301, 15);
+    stored[4] = 71;
+    const std::string after = test::file_bytes("xxxx0001");
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.substr(301, 15), stored) << "the other stored colours are kept";
+    EXPECT_EQ(after.substr(316), before.substr(316));
+
     test::reset_globals();
     ASSERT_EQ(startup_load(), "");
     EXPECT_EQ(s.ecolor, 112) << "the next monochrome start";
-    EXPECT_EQ(std::memcmp(s.palette, chosen, sizeof chosen), 0);
 
     term.colour_mode = true;
     test::reset_globals();
     ASSERT_EQ(startup_load(), "");
-    EXPECT_EQ(s.ecolor, 71) << "a colour start";
-    EXPECT_EQ(s.scolor, 7);
+    EXPECT_EQ(s.ecolor, 71) << "a colour start has the edit";
+    const uint8_t colour_start[15] = {31, 7, 112, 48, 71, 30, 31, 27, 26, 29, 23, 27, 26, 29, 23};
+    EXPECT_EQ(std::memcmp(&s.scolor, colour_start, sizeof colour_start), 0)
+        << "and the delivered colours";
 }
 
 class Version : public Display {};
