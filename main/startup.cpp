@@ -28,6 +28,7 @@
 #include "setup/version.h"
 #include "track/entry.h"
 #include "track/posting.h"
+#include "track/posting_record.h"
 #include "track/track_reports.h"
 #include "wbs/outline_view.h"
 #include "wbs/shell.h"
@@ -158,6 +159,9 @@ bool start_up(const std::function<void()>& give_back) {
         if (!file_exists(SETTINGS_FILE)) tell_where_settings_are();
         return false;
     }
+    // A posting stopped by a kill is settled on the stores just loaded; what cannot be written
+    // now is settled again before the next posting.
+    settle_posting();
     start_box();
     if (today() == -1) {
         date_failure(give_back);

@@ -81,19 +81,24 @@ std::string project_name(std::string_view typed) {
 
 int save_project() { return save_project_as(project_name(text_of(p.fname))); }
 
-int save_project_as(const std::string& base) {
-    if (p.ntasks <= 0) return 1;
-    // A save under an empty name could never be recalled: an empty name only discards.
-    if (base.empty()) return 1;
+int save_project_as(const std::string& base) { return save_images(project_images(base)); }
 
+file_images project_images(const std::string& base) {
+    // A save under an empty name could never be recalled: an empty name only discards.
+    if (p.ntasks <= 0 || base.empty()) return {};
     std::string head(version, VERSION_LEN);
     head.append(image(p));
     std::string tasks;
-    if (!task_image(tasks)) return 1;
-    // The three files are replaced together, all or nothing, so they never disagree.
+    if (!task_image(tasks)) return {};
     std::vector<std::string> names = project_files(base);
-    bool ok = replace_files({{names[0], head}, {names[1], image(d)}, {names[2], tasks}});
-    return ok ? 0 : 1;
+    return {{names[0], head}, {names[1], std::string(image(d))}, {names[2], tasks}};
+}
+
+int save_images(const file_images& files) {
+    if (files.empty()) return 1;
+    // The three files are replaced together, all or nothing, so they never disagree.
+    std::vector<std::pair<std::string, std::string_view>> views(files.begin(), files.end());
+    return replace_files(views) ? 0 : 1;
 }
 
 void load_new(std::string_view name) {

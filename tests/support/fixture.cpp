@@ -27,6 +27,18 @@ std::string file_bytes(const std::string& name) {
     return all.str();
 }
 
+folder folder_files() {
+    folder files;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        if (e.is_regular_file()) files[e.path().filename().string()] = file_bytes(e.path().string());
+    return files;
+}
+
+void restore_folder(const folder& files) {
+    for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(e.path());
+    for (const auto& [name, bytes] : files) write_bytes(name, bytes);
+}
+
 long from_environment(const char* name, long otherwise) {
     const char* text = std::getenv(name);
     return text && *text ? std::strtol(text, nullptr, 10) : otherwise;
