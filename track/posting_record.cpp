@@ -53,7 +53,8 @@ std::string sum_text(const file_sum& f) {
 
 std::string end_line(std::string_view body) {
     char text[32];
-    std::snprintf(text, sizeof text, "end %016llx\n", static_cast<unsigned long long>(checksum(body)));
+    std::snprintf(text, sizeof text, "end %016llx\n",
+                  static_cast<unsigned long long>(checksum(body)));
     return text;
 }
 
@@ -158,7 +159,6 @@ void free_entry(const std::string& store, std::string_view bytes) {
 bool saved_as_recorded(const posted_project& pr) {
     const std::vector<std::string> names = project_files(pr.name);
     settle_files(names);
-    if (names.size() != pr.files.size()) return false;
     for (std::size_t i = 0; i < names.size(); ++i) {
         std::string bytes;
         if (!read_file(names[i], bytes) || sum_of(bytes) != pr.files[i]) return false;

@@ -63,10 +63,10 @@ std::string difference(const outcome& want, const outcome& got) {
         if (other.size() != tasks.size()) return name + " has another number of tasks";
         for (std::size_t k = 0; k < tasks.size(); ++k)
             if (other[k] != tasks[k])
-                return name + " task " + std::to_string(k) + ": " + std::to_string(other[k][0]) + " " +
-                       std::to_string(other[k][1]) + " " + std::to_string(other[k][2]) + " instead of " +
-                       std::to_string(tasks[k][0]) + " " + std::to_string(tasks[k][1]) + " " +
-                       std::to_string(tasks[k][2]);
+                return name + " task " + std::to_string(k) + ": " + std::to_string(other[k][0]) +
+                       " " + std::to_string(other[k][1]) + " " + std::to_string(other[k][2]) +
+                       " instead of " + std::to_string(tasks[k][0]) + " " +
+                       std::to_string(tasks[k][1]) + " " + std::to_string(tasks[k][2]);
     }
     if (got.timesheets != want.timesheets)
         return std::to_string(got.timesheets.size()) + " timesheet entries kept instead of " +
@@ -94,15 +94,15 @@ class KilledPost : public test::QvTest {
         // Charges for each project in both stores, and entries no posting can charge: a
         // charge number not in the project, a project not there, an employee not in the table.
         const tsentry timesheets[] = {
-            timesheet(3, "BIG", 1, 80, 75),     timesheet(3, "ALPHA", 2, 125, 100),
-            timesheet(4, "BETA", 1, 40, 40),    timesheet(3, "ALPHA", 99, 10, 10),
-            timesheet(4, "BIG", 1497, 35, 30),  timesheet(3, "ALPHA", 2, 125, 100),
-            timesheet(3, "NOSUCH", 1, 10, 10),  timesheet(4, "ALPHA", 0, 60, 60),
-            timesheet(250, "BETA", 2, 10, 10),  timesheet(3, "BIG", 0, 20, 20),
+            timesheet(3, "BIG", 1, 80, 75),    timesheet(3, "ALPHA", 2, 125, 100),
+            timesheet(4, "BETA", 1, 40, 40),   timesheet(3, "ALPHA", 99, 10, 10),
+            timesheet(4, "BIG", 1497, 35, 30), timesheet(3, "ALPHA", 2, 125, 100),
+            timesheet(3, "NOSUCH", 1, 10, 10), timesheet(4, "ALPHA", 0, 60, 60),
+            timesheet(250, "BETA", 2, 10, 10), timesheet(3, "BIG", 0, 20, 20),
         };
         const exentry expenses[] = {
-            expense(1, "BETA", 2, 300),  expense(2, "BIG", 700, 45),  expense(1, "ALPHA", 1, -20),
-            expense(1, "BIG", 98, 5),    expense(5, "ALPHA", 4, 17),  expense(1, "NOSUCH", 1, 9),
+            expense(1, "BETA", 2, 300), expense(2, "BIG", 700, 45), expense(1, "ALPHA", 1, -20),
+            expense(1, "BIG", 98, 5),   expense(5, "ALPHA", 4, 17), expense(1, "NOSUCH", 1, 9),
         };
         free_timesheets();
         free_expenses();
@@ -191,9 +191,9 @@ TEST_F(KilledPost, TheCleanPostingChargesEachProject) {
 }
 
 // Killed before each change a posting makes to a file, from the first to the last, then
-// started again and posted again. Every change of the small projects' part is a place of a kill;
-// of the 1499-task project's a sample, each of its kinds of change among them, to keep the run
-// short.
+// started again and posted again: before every change made while a small project or none is in
+// memory, and, to keep the run short, before every seventh made while the 1499-task project is
+// (QV_BIG_KILL_STEP=1 kills before every one).
 TEST_F(KilledPost, EveryKillLeavesEachEntryChargedOnce) {
     std::vector<bool> big; // by change, from 1: whether the big project was in memory
     start_program();

@@ -287,13 +287,15 @@ TEST_F(SettlePosting, TheRecordsText) {
     posting_record r = phase(EXPENSE_FILE);
     named(r);
     record_saved(r);
-    std::string text = "quorvanteria posting 1\nstore xxxx0003 " + size_and_sum(file_bytes(EXPENSE_FILE)) +
-                       "\nproject " + hex("ALPHA") + " 1 3 1\n";
+    std::string text = "quorvanteria posting 1\nstore xxxx0003 " +
+                       size_and_sum(file_bytes(EXPENSE_FILE)) + "\nproject " + hex("ALPHA") +
+                       " 1 3 1\n";
     for (const auto& [name, bytes] : images)
         text += "file " + size_and_sum(bytes) + "\n";
     text += "entry " + hex(entries[EXPENSE_FILE]) + "\n";
     char end[32];
-    std::snprintf(end, sizeof end, "end %016llx\n", static_cast<unsigned long long>(checksum(text)));
+    std::snprintf(end, sizeof end, "end %016llx\n",
+                  static_cast<unsigned long long>(checksum(text)));
     EXPECT_EQ(file_bytes(POSTING_RECORD), text + end);
 }
 
