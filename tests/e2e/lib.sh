@@ -89,9 +89,10 @@ qv_text() {
   printf '%s' "${line:$2:$3}"
 }
 
-# Fails unless the screen shows the text at the row and column.
+# Fails unless the screen shows the text at the row and column; the text is counted in
+# characters, as qv_text counts the screen, whatever the caller's locale.
 qv_expect_at() {
-  local got
+  local LC_ALL=C.UTF-8 got
   got=$(qv_text "$1" "$2" "${#3}")
   [ "$got" = "$3" ] || qv_fail "expected at row $1, column $2: '$3', got '$got'"
 }
