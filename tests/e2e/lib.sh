@@ -33,12 +33,13 @@ qv_fail() {
 }
 
 # Starts a shell in an 80x25 pane; the program is then run from it, so that after the program
-# ends the shell prompt shows whether the terminal was given back in order.
+# ends the shell prompt shows whether the terminal was given back in order. The shell is the
+# pane's own process (exec), the program its child, whatever shell tmux starts commands with.
 # Arguments: an optional command prefix (for example "faketime 1986-06-01").
 qv_start() {
   local prefix=${1:-}
   qv_tmux new-session -d -s qv -x 80 -y 25 -c "$QV_WORK" \
-    "env -i PATH=$PATH HOME=$QV_WORK TERM=$QV_TERM LANG=C.UTF-8 PS1='qv-shell\$ ' sh"
+    "exec env -i PATH=$PATH HOME=$QV_WORK TERM=$QV_TERM LANG=C.UTF-8 PS1='qv-shell\$ ' sh"
   qv_tmux set-option -t qv status off >/dev/null
   qv_tmux resize-window -t qv -x 80 -y 25 >/dev/null 2>&1 || true
   qv_wait 'qv-shell\$'
