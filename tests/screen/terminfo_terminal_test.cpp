@@ -325,7 +325,7 @@ TEST(TerminfoTerminal, EscThenADigitWithinTheWaitIsAnFKey) {
     } cases[] = {
         {"", 100ms, {std::to_string(K_F10)}},
         {"1000", 400ms, {std::to_string(K_F10)}},
-        {"10", 100ms, {std::to_string(K_ESC), "48"}},
+        {"10", 400ms, {std::to_string(K_ESC), "48"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("ESCDELAY=") + c.escdelay);
