@@ -238,9 +238,10 @@ qv_wait_report_pages() {
 }
 
 # A line of a report as the disk file holds it: 79 blanks with each text at its column
-# (arguments: column text ...), then CR LF. Texts are counted in bytes under LC_ALL=C.
+# (arguments: column text ...), then CR LF. Texts are counted in bytes, whatever the caller's
+# locale: the disk file holds one byte a character.
 qv_report_line() {
-  local l
+  local LC_ALL=C l
   l=$(printf '%79s' '')
   while [ $# -gt 0 ]; do
     l="${l:0:$1}$2${l:$(($1 + ${#2}))}"
