@@ -298,6 +298,7 @@ TEST_F(HostileDisk, FullFileSystem) {
     fs::create_directory(folder);
     if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k") != 0)
         GTEST_SKIP() << "a tmpfs cannot be mounted here (" << std::strerror(errno)
+                     << (::geteuid() != 0 ? "; mounting needs root" : "")
                      << "): the full file system is not tested";
     struct unmount {
         const fs::path& at;
