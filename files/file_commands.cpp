@@ -1,6 +1,7 @@
 // The dialogs of Save, Recall, Directory and Purge, and the save offer.
 #include "files/file_commands.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -19,6 +20,8 @@ namespace qv {
 namespace {
 constexpr int NAMEWIDTH = 20; // the capacity of p.fname
 constexpr int TEXTWIDTH = 21; // a name to recall, a folder to list
+// The longest project name a timesheet or expense entry takes.
+constexpr std::size_t TRACKED_NAME = sizeof(tsentry::proj) - 1;
 
 constexpr area DIALOG = {13, 25, 5, 30};
 constexpr area LISTING = {10, 5, 10, 70};
@@ -59,11 +62,15 @@ bool name_confirmed(const char* question) {
 
 // Writes the files with changed cleared, as they are stored. After a failed save the project
 // in memory is not on disk under its name, so it counts as changed and the next guarded command
-// offers it again; without a project there is nothing to offer. False when the save failed.
+// offers it again; without a project there is nothing to offer. A project saved under a name
+// that no timesheet or expense entry can hold is told so. False when the save failed.
 bool write_project() {
     int16_t was = p.changed;
     p.changed = 0;
-    if (save_project() == 0) return true;
+    if (save_project() == 0) {
+        if (project_name(text_of(p.fname)).size() > TRACKED_NAME) pause("Name too long for tracking.");
+        return true;
+    }
     p.changed = p.ntasks > 0 ? 1 : was;
     error("File saving error.");
     return false;

@@ -121,10 +121,13 @@ double unit_factor(const char* text, std::span<const unit> units) {
     return 1;
 }
 
+bool abandons(int key) { return key == K_ESC || key == K_F2; }
+
 // The numeric editors: edit until the value, times its unit, lies in [min, max]; then dest
-// holds the value printed with format. redraw shows the outcome of every attempt.
+// holds the value printed with format. Esc and F2 leave a value out of range too, with dest
+// holding the initial text. redraw shows the outcome of every attempt.
 int numeric(char* dest, const char* src, int row, int col, int width, int attr, double min, double max,
-            const char* format, std::span<const unit> units, bool redraw) {
+            const char* format, std::span<const unit> units, bool redraw, const std::function<void()>& refused) {
     width = std::clamp(width, 1, MAXWIDTH);
     initial first(src, width);
     for (;;) {
@@ -132,6 +135,11 @@ int numeric(char* dest, const char* src, int row, int col, int width, int attr, 
         double value = decimal_value(dest) * unit_factor(dest, units);
         if (!(min <= value && value <= max)) {
             if (redraw) putstr(row, col, first.text);
+            if (abandons(key)) {
+                std::memcpy(dest, first.text, std::strlen(first.text) + 1);
+                return key;
+            }
+            if (refused) refused();
             continue;
         }
         std::snprintf(dest, static_cast<std::size_t>(width) + 1, format, value);
@@ -194,16 +202,17 @@ int inpstr(char* dest, const char* src, int row, int col, int width, int attr) {
     return key;
 }
 
-int inpnum(char* dest, const char* src, int row, int col, int width, int attr, double min, double max, const char* format) {
-    return numeric(dest, src, row, col, width, attr, min, max, format, {}, false);
+int inpnum(char* dest, const char* src, int row, int col, int width, int attr, double min, double max, const char* format,
+           const std::function<void()>& refused) {
+    return numeric(dest, src, row, col, width, attr, min, max, format, {}, false, refused);
 }
 
 int inpdays(char* dest, const char* src, int row, int col, int width, int attr, double min, double max, const char* format) {
-    return numeric(dest, src, row, col, width, attr, min, max, format, day_units, true);
+    return numeric(dest, src, row, col, width, attr, min, max, format, day_units, true, {});
 }
 
 int inphours(char* dest, const char* src, int row, int col, int width, int attr, double min, double max, const char* format) {
-    return numeric(dest, src, row, col, width, attr, min, max, format, hour_units, true);
+    return numeric(dest, src, row, col, width, attr, min, max, format, hour_units, true, {});
 }
 
 int inpdate(char* dest, const char* src, int row, int col, int attr) {

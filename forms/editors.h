@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "model/text.h"
 
@@ -11,7 +12,12 @@ namespace qv {
 // dest holds at least width + 1 bytes and may be the same buffer as src; widths run up to 80.
 // A refused entry reopens the field on the initial text, silently.
 int inpstr(char* dest, const char* src, int row, int col, int width, int attr);
-int inpnum(char* dest, const char* src, int row, int col, int width, int attr, double min, double max, const char* format);
+// The numeric editors refuse a value out of range with every key but Esc and F2, which leave
+// with dest holding the initial text, so that a value out of range (a file's 0, a free entry's
+// 999) never holds the user in the field. refused runs at each refusal: the caller may say there
+// what the field takes.
+int inpnum(char* dest, const char* src, int row, int col, int width, int attr, double min, double max, const char* format,
+           const std::function<void()>& refused = {});
 int inpdays(char* dest, const char* src, int row, int col, int width, int attr, double min, double max, const char* format);
 int inphours(char* dest, const char* src, int row, int col, int width, int attr, double min, double max, const char* format);
 int inpdate(char* dest, const char* src, int row, int col, int attr);   // dest at least 9 bytes

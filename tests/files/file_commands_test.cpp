@@ -154,12 +154,50 @@ TEST_F(FileCommands, LongNameLeavesTheOtherHeaderFields) {
     project(2, "");
     projhdr before = p;
     type("abcdefghijklmnopqrst");
-    keys({K_ENTER});
+    keys({K_ENTER, K_ENTER}); // the name, and the notice that tracking cannot use it
     save();
     EXPECT_EQ(text_of(p.fname), "abcdefghijklmnopqrst");
     EXPECT_EQ(std::memcmp(p.manager, before.manager, sizeof p.manager), 0);
     EXPECT_EQ(std::memcmp(&p.start, &before.start, sizeof p - offsetof(projhdr, start)), 0);
     EXPECT_TRUE(saved("abcdefghijklmnopqrst"));
+}
+
+// A project saved under a name longer than a timesheet or expense entry holds is told so, once
+// for each save, by Save and by the save offer alike.
+TEST_F(FileCommands, ANameTooLongForTrackingIsToldOnceASave) {
+    struct Case {
+        const char* name;
+        bool told;
+    } cases[] = {{"office", false}, {"abcdefgh", false}, {"abcdefghi", true}, {"officemove2027", true}};
+    struct Way {
+        const char* what;
+        std::vector<int> keys; // up to the save
+        void (*run)();
+    } ways[] = {
+        {"Save", {K_ENTER}, [] { save(); }},
+        {"the save offer", {K_ENTER, K_ENTER}, [] { check_project_status(); }},
+    };
+    for (const Way& w : ways) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(w.what) + " " + c.name);
+            project(2, c.name);
+            term.script.assign(w.keys.begin(), w.keys.end());
+            if (c.told) {
+                EXPECT_THROW(w.run(), script_exhausted);
+                EXPECT_EQ(message(), "Name too long for tracking. ");
+                EXPECT_TRUE(saved(c.name)) << "after the save";
+                for (const char* ext : {".ppp", ".ddd", ".ttt"})
+                    fs::remove(std::string(c.name) + ext);
+                project(2, c.name);
+                term.script.assign(w.keys.begin(), w.keys.end());
+                term.keys({K_ENTER});
+            }
+            EXPECT_NO_THROW(w.run()) << "one key for the notice, none without it";
+            EXPECT_TRUE(term.script.empty());
+            EXPECT_TRUE(saved(c.name));
+            EXPECT_EQ(+p.changed, 0);
+        }
+    }
 }
 
 TEST_F(FileCommands, NoOfferForAnUnchangedProject) {

@@ -147,13 +147,48 @@ TEST_F(Editors, NumbersAndUnitLetters) {
 TEST_F(Editors, OutOfRangeReopensOnTheInitialText) {
     for (editor e : {editor::num, editor::days, editor::hours}) {
         SCOPED_TRACE(static_cast<int>(e));
-        // 0 is below the minimum; Esc cannot leave it; the field opens again on "5".
+        // 0 is below the minimum; Tab cannot leave it; the field opens again on "5".
         char buf[4] = "5";
-        keys({K_DEL, '0', K_ESC, K_ENTER});
+        keys({K_DEL, '0', K_TAB, K_ENTER});
         EXPECT_EQ(run(e, buf, buf, 3, 1, 50, "%-3.0f"), K_ENTER);
         EXPECT_EQ(shown_field(3), "5  ") << "second attempt starts on the initial text";
         EXPECT_STREQ(buf, "5  ");
     }
+}
+
+// Esc and F2 leave a value out of range, typed or there from the start (a file's 0), with the
+// initial text in dest; every other key is refused, each refusal told to the caller. A value in
+// range is taken with Esc as with any key.
+TEST_F(Editors, EscAndF2LeaveAValueOutOfRangeWithTheInitialText) {
+    struct Case {
+        const char* src;
+        const char* typed;
+        const char* dest;
+    } cases[] = {
+        {"0", "", "0"},     // the initial value itself out of range
+        {"5", "0", "5"},    // a value typed out of range
+        {"0", "7", "7"},    // a value typed in range is taken
+    };
+    for (editor e : {editor::num, editor::days, editor::hours}) {
+        for (int leave : {K_ESC, K_F2}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.src) + " " + c.typed + " key " + std::to_string(leave) + " editor " +
+                             std::to_string(static_cast<int>(e)));
+                term.script.clear();
+                type(c.typed);
+                keys({leave});
+                char dest[2];
+                EXPECT_EQ(run(e, dest, c.src, 1, 1, 9, "%1.0f"), leave);
+                EXPECT_STREQ(dest, c.dest);
+            }
+        }
+    }
+    int refusals = 0;
+    keys({K_TAB, K_SHIFT_TAB, K_F10, K_UP, K_ENTER, K_ESC});
+    char dest[2];
+    EXPECT_EQ(inpnum(dest, "0", ROW, COL, 1, ATTR, 1, 9, "%1.0f", [&] { ++refusals; }), K_ESC);
+    EXPECT_EQ(refusals, 5);
+    EXPECT_STREQ(dest, "0");
 }
 
 // A number that does not fit a double is refused, whether too large or too small: the standard

@@ -194,7 +194,7 @@ TEST_F(Organization, AnEntryOutOfItsRangeReopensOnItsPreviousText) {
          18, 65, "38.00"},
         {"a cost of 400", {to_employee, "5", K_TAB, K_TAB, retyped(5, "400"), K_F10}, 18, 65, "38.00"},
         {"employee 250", {to_employee, retyped(3, "250"), K_TAB}, 18, 14, "0  "},
-        {"month 120, behind the lease table", {to_month, retyped(3, "120"), K_ESC}, 22, 19, "0  "},
+        {"month 120, behind the lease table", {to_month, retyped(3, "120"), K_TAB}, 22, 19, "0  "},
         {"an optimum constant 2 of 1", {tabs(5), retyped(5, "1"), K_TAB}, 7, 21, "0.50 "},
         {"an accounts payable delay of 13", {tabs(10), retyped(2, "13"), K_TAB}, 9, 58, "1 "},
     };

@@ -14,6 +14,7 @@
 #include "model/stores.h"
 #include "screen/keys.h"
 #include "screen/video.h"
+#include "support/entries.h"
 #include "support/fixture.h"
 #include "track/entry.h"
 
@@ -273,6 +274,100 @@ TEST_F(Entry, LeaveKeysAndTheStoreFile) {
     expenses();
     EXPECT_EQ(file_bytes(EXPENSE_FILE).size(), 1500u);
     EXPECT_EQ(file_bytes(EXPENSE_FILE).substr(0, 2), std::string("\x03\x00", 2));
+}
+
+// A number refused shows what its field takes on the row below the fields, until the field
+// takes a number.
+TEST_F(Entry, ARefusedNumberShowsItsHelpUntilTaken) {
+    struct Case {
+        void (*screen)();
+        std::vector<step> refused; // ends with the field open again
+        std::vector<step> taken;
+        const char* help;
+    } cases[] = {
+        {timesheets, {K_TAB, K_TAB}, {K_DEL, K_DEL, K_DEL, "3", K_TAB}, "Enter the number for this employee (0-249)."},
+        {expenses, {"100", K_TAB}, {"7  ", K_UP}, "Enter the entry number (0-99)."},
+        {timesheets, {K_UP, "100", K_TAB}, {"10 ", K_TAB}, "Enter the hours billed (-99 to 99)."},
+        {expenses, {K_UP, "40000", K_TAB}, {"1    ", K_TAB}, "Enter the dollars charged (-32000 to 32000)."},
+    };
+    for (const Case& c : cases) {
+        free_timesheets();
+        free_expenses();
+        run_open(c.screen, c.refused);
+        EXPECT_EQ(row_bytes(17, 7, 66), padded(c.help, 66));
+        std::vector<step> steps = c.refused;
+        steps.insert(steps.end(), c.taken.begin(), c.taken.end());
+        run_open(c.screen, steps);
+        EXPECT_EQ(row_bytes(17, 7, 66), std::string(66, ' ')) << c.help;
+    }
+}
+
+// An entry given hours or dollars without an employee or supplier (its field passed by moving
+// Up from the entry number) cannot be left for another entry or with F10: the message, then its
+// employee or supplier field. F2 and Esc leave the screen and give the entry back free.
+TEST_F(Entry, AnEntryWithAmountsButNobodyIsNotLeft) {
+    struct Case {
+        void (*screen)();
+        std::vector<step> leave;
+        const char* message;
+    } cases[] = {
+        {timesheets, {"5", K_ENTER}, "Enter the employee number."},
+        {timesheets, {K_F10}, "Enter the employee number."},
+        {expenses, {"5", K_ENTER}, "Enter the supplier number."},
+        {expenses, {K_F10}, "Enter the supplier number."},
+    };
+    // Entry 4, free, gets 8 in its last field (hours billed, dollars charged).
+    const std::vector<step> fill = {"4", K_UP, "8", K_HOME};
+    auto amount = [](void (*screen)()) { return screen == timesheets ? +ts[4].billed : +ex[4].amount; };
+    auto who = [](void (*screen)()) { return screen == timesheets ? +ts[4].emp : +ex[4].sup; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.message) + (c.leave.size() == 1 ? " F10" : " another entry"));
+        std::vector<step> steps = fill;
+        steps.insert(steps.end(), c.leave.begin(), c.leave.end());
+        free_timesheets();
+        free_expenses();
+        run_open(c.screen, steps);
+        EXPECT_EQ(row_bytes(1, 1, 26), c.message) << "the message box waits";
+
+        free_timesheets();
+        free_expenses();
+        steps.push_back(K_ENTER);
+        run_open(c.screen, steps);
+        EXPECT_EQ(term.shown_row, 13) << "the employee or supplier field is edited next";
+        EXPECT_EQ(term.shown_col, 24);
+        EXPECT_EQ(row_bytes(12, 21, 3), "4  ") << "still on entry 4";
+        EXPECT_EQ(amount(c.screen), c.screen == timesheets ? 80 : 8);
+        EXPECT_FALSE(file_exists(TIMESHEET_FILE) || file_exists(EXPENSE_FILE));
+
+        // Given a number there, the entry is left as the key says.
+        free_timesheets();
+        free_expenses();
+        steps.insert(steps.end(), {K_DEL, K_DEL, K_DEL, "3", K_HOME});
+        steps.insert(steps.end(), c.leave.begin(), c.leave.end());
+        script(steps);
+        if (c.leave.size() == 1) {
+            EXPECT_NO_THROW(c.screen());
+            EXPECT_TRUE(file_exists(c.screen == timesheets ? TIMESHEET_FILE : EXPENSE_FILE));
+        } else {
+            EXPECT_THROW(c.screen(), script_exhausted);
+            EXPECT_EQ(row_bytes(12, 21, 3), "5  ");
+        }
+        EXPECT_EQ(who(c.screen), 3);
+        std::remove(TIMESHEET_FILE);
+        std::remove(EXPENSE_FILE);
+    }
+    for (void (*screen)() : {timesheets, expenses}) {
+        for (int leave : {K_ESC, K_F2}) {
+            free_timesheets();
+            free_expenses();
+            std::vector<step> steps = fill;
+            steps.push_back(leave);
+            script(steps);
+            EXPECT_NO_THROW(screen()) << leave;
+            EXPECT_TRUE(screen == timesheets ? test::is_free(ts[4]) : test::is_free(ex[4])) << leave;
+            EXPECT_EQ(amount(screen), 0);
+        }
+    }
 }
 
 // A store file that cannot be written: the message, the entries kept in memory, the old file.

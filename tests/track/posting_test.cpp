@@ -32,18 +32,56 @@ using test::file_bytes;
 using test::is_free;
 using test::timesheet;
 
-// The script terminal that also notes the message box's text at every key it is asked for:
-// posting only waits for keys in its messages.
+const std::string ANY_KEY = "***** Any Key to Continue. *****";
+
+std::string trimmed(std::string text) {
+    text.erase(text.find_last_not_of(std::string(" \0", 2)) + 1);
+    return text;
+}
+
+// The script terminal that also notes, at every key it is asked for, the message box's text or
+// the page end of the listing of entries not posted, and the screen's rows: posting only waits
+// for keys in its messages and at the listing's pages.
 class RecordingTerminal : public test::ScriptTerminal {
   public:
     int key() override {
-        std::string text = this->text(1, 1, 28);
-        text.erase(text.find_last_not_of(' ') + 1);
-        messages.push_back(text);
+        const bool page_end = text(24, 25, 32) == ANY_KEY;
+        messages.push_back(page_end ? ANY_KEY : trimmed(text(1, 1, 28)));
+        std::vector<std::string> rows;
+        for (int r = 0; r < ROWS; ++r)
+            rows.push_back(text(r));
+        screens.push_back(rows);
         return ScriptTerminal::key();
     }
     std::vector<std::string> messages;
+    std::vector<std::vector<std::string>> screens;
 };
+
+// The text at (row, col) of the screen shown at the last message before the listing: posting's
+// box with its counts.
+std::string box_text(const RecordingTerminal& rec, int row, int col, int width) {
+    std::size_t k = rec.messages.size() - 1;
+    while (k > 0 && rec.messages[k] == ANY_KEY)
+        --k;
+    return rec.screens[k][static_cast<std::size_t>(row)].substr(static_cast<std::size_t>(col),
+                                                                 static_cast<std::size_t>(width));
+}
+
+// A page of the listing as shown at a key, from its first row on (a first page's come after the
+// company heading), without the page end's row and the empty rows above it.
+std::vector<std::string> page_at(const RecordingTerminal& rec, std::size_t key, int first_row = 0) {
+    const std::vector<std::string>& rows = rec.screens[key];
+    std::vector<std::string> page;
+    for (auto row = rows.begin() + first_row; row != rows.end() - 1; ++row)
+        page.push_back(trimmed(*row));
+    while (!page.empty() && page.back().empty())
+        page.pop_back();
+    return page;
+}
+// The listing's only page, shown at the last key.
+std::vector<std::string> last_page(const RecordingTerminal& rec) {
+    return page_at(rec, rec.screens.size() - 1, 5);
+}
 
 struct totals {
     int chrg;
@@ -106,6 +144,7 @@ class Posting : public test::QvTest {
     void run_post(int messages = 1) {
         rec.script.assign(static_cast<std::size_t>(messages), K_ENTER);
         rec.messages.clear();
+        rec.screens.clear();
         post();
     }
 
@@ -214,7 +253,8 @@ TEST_F(Posting, ChargeNumberZero) {
     EXPECT_EQ(posted("ALPHA"), expected);
 }
 
-// Which single entries are charged, which are dropped unposted, which stay for the next posting.
+// Which single entries are charged, which are dropped unposted, which stay for the next posting;
+// each one kept is listed after the count box with the reason posting found.
 TEST_F(Posting, WhatStaysAndWhatGoes) {
     // Each case fills one store; the other gets an entry that posting frees.
     struct Case {
@@ -222,126 +262,65 @@ TEST_F(Posting, WhatStaysAndWhatGoes) {
         bool expense;
         tsentry ts;
         exentry ex;
-        bool kept;
-        int32_t charged; // dcharged of task 1
-        std::vector<std::string> messages;
+        int32_t charged;             // dcharged of task 1
+        std::vector<std::string> messages; // up to "Posting complete."
+        const char* reason;          // nullptr: not kept, so not listed
     } cases[] = {
-        {"a good timesheet",
-         false,
-         timesheet(3, "ALPHA", 1, 10, 20),
-         expense(1, "", 0, 0),
-         false,
-         10,
-         {"Posting complete."}},
-        {"a good expense",
-         true,
-         timesheet(3, "", 0, 0, 0),
-         expense(4, "ALPHA", 1, 7),
-         false,
-         7,
-         {"Posting complete."}},
-        {"zero hours",
-         false,
-         timesheet(3, "ALPHA", 1, 0, 0),
-         expense(1, "", 0, 0),
-         false,
-         0,
-         {"Posting complete."}},
-        {"zero dollars",
-         true,
-         timesheet(3, "", 0, 0, 0),
-         expense(4, "ALPHA", 1, 0),
-         false,
-         0,
-         {"Posting complete."}},
-        {"no project name",
-         false,
-         timesheet(3, "", 1, 10, 10),
-         expense(1, "", 0, 0),
-         false,
-         0,
-         {"Posting complete."}},
-        {"employee 999",
-         false,
-         timesheet(999, "ALPHA", 1, 10, 10),
-         expense(1, "", 0, 0),
-         false,
-         0,
-         {"Posting complete."}},
-        {"supplier 999",
-         true,
-         timesheet(3, "", 0, 0, 0),
-         expense(999, "ALPHA", 1, 5),
-         false,
-         0,
-         {"Posting complete."}},
-        {"an unknown charge number",
-         false,
-         timesheet(3, "ALPHA", 99, 10, 10),
-         expense(1, "", 0, 0),
-         true,
-         0,
-         {"Posting complete."}},
-        {"an expense's unknown charge number",
-         true,
-         timesheet(3, "", 0, 0, 0),
-         expense(4, "ALPHA", 99, 5),
-         true,
-         0,
-         {"Posting complete."}},
-        {"employee 250",
-         false,
-         timesheet(250, "ALPHA", 1, 10, 10),
-         expense(1, "", 0, 0),
-         true,
-         0,
-         {"Posting complete."}},
-        {"employee -1",
-         false,
-         timesheet(-1, "ALPHA", 1, 10, 10),
-         expense(1, "", 0, 0),
-         true,
-         0,
-         {"Posting complete."}},
-        {"supplier 100",
-         true,
-         timesheet(3, "", 0, 0, 0),
-         expense(100, "ALPHA", 1, 5),
-         true,
-         0,
-         {"Posting complete."}},
-        {"a project that is not there",
-         false,
-         timesheet(3, "NOSUCH", 1, 10, 10),
-         expense(1, "", 0, 0),
-         true,
-         0,
-         {"Posting complete."}},
-        {"a project of another version",
-         false,
-         timesheet(3, "OLD", 1, 10, 10),
-         expense(1, "", 0, 0),
-         true,
-         0,
-         {"Invalid Version.", "Posting complete."}},
+        {"a good timesheet", false, timesheet(3, "ALPHA", 1, 10, 20), expense(1, "", 0, 0), 10,
+         {"Posting complete."}, nullptr},
+        {"a good expense", true, timesheet(3, "", 0, 0, 0), expense(4, "ALPHA", 1, 7), 7,
+         {"Posting complete."}, nullptr},
+        {"zero hours", false, timesheet(3, "ALPHA", 1, 0, 0), expense(1, "", 0, 0), 0,
+         {"Posting complete."}, nullptr},
+        {"zero dollars", true, timesheet(3, "", 0, 0, 0), expense(4, "ALPHA", 1, 0), 0,
+         {"Posting complete."}, nullptr},
+        {"no project name", false, timesheet(3, "", 1, 10, 10), expense(1, "", 0, 0), 0,
+         {"Posting complete."}, nullptr},
+        {"employee 999", false, timesheet(999, "ALPHA", 1, 10, 10), expense(1, "", 0, 0), 0,
+         {"Posting complete."}, "No employee."},
+        {"supplier 999", true, timesheet(3, "", 0, 0, 0), expense(999, "ALPHA", 1, 5), 0,
+         {"Posting complete."}, "No supplier."},
+        {"an unknown charge number", false, timesheet(3, "ALPHA", 99, 10, 10), expense(1, "", 0, 0), 0,
+         {"Posting complete."}, "Charge number not in project."},
+        {"an expense's unknown charge number", true, timesheet(3, "", 0, 0, 0), expense(4, "ALPHA", 99, 5), 0,
+         {"Posting complete."}, "Charge number not in project."},
+        {"employee 250", false, timesheet(250, "ALPHA", 1, 10, 10), expense(1, "", 0, 0), 0,
+         {"Posting complete."}, "Employee not in the table."},
+        {"employee -1", false, timesheet(-1, "ALPHA", 1, 10, 10), expense(1, "", 0, 0), 0,
+         {"Posting complete."}, "Employee not in the table."},
+        {"supplier 100", true, timesheet(3, "", 0, 0, 0), expense(100, "ALPHA", 1, 5), 0,
+         {"Posting complete."}, "Supplier not in the table."},
+        {"a project that is not there", false, timesheet(3, "NOSUCH", 1, 10, 10), expense(1, "", 0, 0), 0,
+         {"Posting complete."}, "Project not found."},
+        {"a project of another version", false, timesheet(3, "OLD", 1, 10, 10), expense(1, "", 0, 0), 0,
+         {"Invalid Version.", "Posting complete."}, "Project cannot be loaded."},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         saved("ALPHA", {1});
         test::write_bytes("OLD.ppp", "Quorvanteria 0.9" + std::string(58, '\0'));
         free_timesheets();
         free_expenses();
         ts[0] = c.ts;
         ex[0] = c.ex;
-        run_post(static_cast<int>(c.messages.size()));
-        EXPECT_EQ(rec.messages, c.messages) << c.what;
-        EXPECT_EQ(posted("ALPHA")[1].dcharged, c.charged) << c.what;
+        std::vector<std::string> messages = c.messages;
+        if (c.reason) messages.insert(messages.end(), {ANY_KEY, ANY_KEY}); // the listing's start and end
+        run_post(static_cast<int>(messages.size()));
+        EXPECT_EQ(rec.messages, messages);
+        EXPECT_EQ(posted("ALPHA")[1].dcharged, c.charged);
         const bool kept = c.expense ? same(ex[0], c.ex) : same(ts[0], c.ts);
-        EXPECT_EQ(kept, c.kept) << c.what;
-        if (!c.kept) {
-            EXPECT_TRUE(c.expense ? is_free(ex[0]) : is_free(ts[0])) << c.what;
+        EXPECT_EQ(kept, c.reason != nullptr);
+        if (!kept) {
+            EXPECT_TRUE(c.expense ? is_free(ex[0]) : is_free(ts[0]));
+        } else {
+            const std::vector<std::string> page = last_page(rec);
+            ASSERT_EQ(page.size(), 3u);
+            EXPECT_EQ(page[0], c.expense ? "     Expense entries not posted:" : "     Timesheet entries not posted:");
+            EXPECT_EQ(page[2].substr(0, 6), "     0") << "its entry number now";
+            EXPECT_EQ(page[2].substr(49), c.reason);
         }
-        EXPECT_TRUE(c.expense ? is_free(ts[0]) : is_free(ex[0])) << c.what;
-        EXPECT_TRUE(is_free(ts[1]) && is_free(ex[1])) << c.what;
+        EXPECT_TRUE(c.expense ? is_free(ts[0]) : is_free(ex[0]));
+        EXPECT_TRUE(is_free(ts[1]) && is_free(ex[1]));
     }
 }
 
@@ -356,21 +335,96 @@ TEST_F(Posting, BadEntriesAtTheFront) {
     ts[20] = timesheet(3, "ALPHA", 2, 10, 10);
     ts[30] = timesheet(3, "ALPHA", 97, 10, 10);
     ts[499] = timesheet(3, "ALPHA", 1, 10, 10);
-    run_post();
+    run_post(3);
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Posting complete.", ANY_KEY, ANY_KEY}));
+    EXPECT_EQ(last_page(rec),
+              (std::vector<std::string>{
+                  "     Timesheet entries not posted:",
+                  "     Entry Emp  Project   Charge Worked  Billed  Reason",
+                  "     0     3    ALPHA     97     1.0     1.0     Charge number not in project.",
+                  "     1     3    BETA      98     1.0     1.0     Charge number not in project.",
+                  "     2     3    ZED       1      1.0     1.0     Project not found.",
+              }));
     EXPECT_TRUE(same(ts[0], timesheet(3, "ALPHA", 97, 10, 10)));
     EXPECT_TRUE(same(ts[1], timesheet(3, "BETA", 98, 10, 10)));
     EXPECT_TRUE(same(ts[2], timesheet(3, "ZED", 1, 10, 10)));
     EXPECT_TRUE(std::all_of(ts + 3, std::end(ts), [](const tsentry& e) { return is_free(e); }));
     EXPECT_EQ(file_bytes(TIMESHEET_FILE), std::string(image(ts)));
     EXPECT_EQ(file_bytes(EXPENSE_FILE), std::string(image(ex)));
-    EXPECT_EQ(rec.text(14, 21, 30), "3 bad timesheet entries found.");
-    EXPECT_EQ(rec.text(16, 21, 28), "0 bad expense entries found.");
-    EXPECT_EQ(rec.text(11, 21, 31), "Posting Timesheets and Expenses");
-    EXPECT_EQ(rec.text(13, 21, 28), "Posting Timesheet entry: 6  ");
-    EXPECT_EQ(rec.text(15, 21, 25), "Posting expense entry: 0 ");
+    EXPECT_EQ(box_text(rec, 14, 21, 30), "3 bad timesheet entries found.");
+    EXPECT_EQ(box_text(rec, 16, 21, 28), "0 bad expense entries found.");
+    EXPECT_EQ(box_text(rec, 11, 21, 31), "Posting Timesheets and Expenses");
+    EXPECT_EQ(box_text(rec, 13, 21, 28), "Posting Timesheet entry: 6  ");
+    EXPECT_EQ(box_text(rec, 15, 21, 25), "Posting expense entry: 0 ");
     const std::vector<totals> alpha = posted("ALPHA"), beta = posted("BETA");
     EXPECT_EQ(alpha[0], (totals{0, 20, 20, 10}));
     EXPECT_EQ(beta[0], (totals{0, 10, 10, 5}));
+}
+
+// The listing runs over pages like a report on the screen, the expenses under their own heading
+// after the timesheets, and goes to the screen whatever the destination of reports; Esc at a
+// page end leaves it.
+TEST_F(Posting, TheListingOfEntriesNotPostedRunsOverPages) {
+    saved("ALPHA", {1});
+    auto fill = [] {
+        free_timesheets();
+        free_expenses();
+        for (int i = 0; i < 20; ++i) {
+            char name[4];
+            std::snprintf(name, sizeof name, "P%02d", i);
+            ts[i] = timesheet(3, name, 1, 10, 10);
+        }
+        for (int i = 0; i < 3; ++i)
+            ex[i] = expense(4, "ALPHA", 99, 5);
+    };
+    fill();
+    s.dest = 0; // the printer
+    run_post(4);
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Posting complete.", ANY_KEY, ANY_KEY, ANY_KEY}));
+    EXPECT_EQ(+s.dest, 0) << "the destination as it was";
+    const std::vector<std::string> first = page_at(rec, 2, 5);
+    ASSERT_EQ(first.size(), 18u);
+    EXPECT_EQ(first[0], "     Timesheet entries not posted:");
+    EXPECT_EQ(first[17], "     15    3    P15       1      1.0     1.0     Project not found.");
+    EXPECT_EQ(page_at(rec, 3), (std::vector<std::string>{
+                                   "     Timesheet entries not posted:",
+                                   "     Entry Emp  Project   Charge Worked  Billed  Reason",
+                                   "     16    3    P16       1      1.0     1.0     Project not found.",
+                                   "     17    3    P17       1      1.0     1.0     Project not found.",
+                                   "     18    3    P18       1      1.0     1.0     Project not found.",
+                                   "     19    3    P19       1      1.0     1.0     Project not found.",
+                                   "",
+                                   "     Expense entries not posted:",
+                                   "     Entry Sup  Project   Charge Dollars         Reason",
+                                   "     0     4    ALPHA     99     5               Charge number not in project.",
+                                   "     1     4    ALPHA     99     5               Charge number not in project.",
+                                   "     2     4    ALPHA     99     5               Charge number not in project.",
+                               }));
+
+    // With no room left for the expenses' heading and an entry below it, or none at all, they
+    // start a page.
+    for (int timesheets : {14, 16}) {
+        free_timesheets();
+        free_expenses();
+        for (int i = 0; i < timesheets; ++i)
+            ts[i] = timesheet(3, "NOSUCH", 1, 10, 10);
+        ex[0] = expense(4, "ALPHA", 99, 5);
+        run_post(4);
+        EXPECT_EQ(rec.messages, (std::vector<std::string>{"Posting complete.", ANY_KEY, ANY_KEY, ANY_KEY}));
+        EXPECT_EQ(page_at(rec, 2, 5).size(), 2u + timesheets);
+        EXPECT_EQ(page_at(rec, 3), (std::vector<std::string>{
+                                       "     Expense entries not posted:",
+                                       "     Entry Sup  Project   Charge Dollars         Reason",
+                                       "     0     4    ALPHA     99     5               Charge number not in project.",
+                                   }))
+            << timesheets;
+    }
+
+    fill();
+    rec.script = {K_ENTER, K_ENTER, K_ESC};
+    rec.messages.clear();
+    EXPECT_NO_THROW(post());
+    EXPECT_EQ(rec.messages.size(), 3u) << "Esc at the first page end";
 }
 
 // With nothing pending posting still runs through, rewrites both files and leaves no project.
@@ -393,16 +447,19 @@ TEST_F(Posting, SortByProject) {
         ts[10 * k + 3] = timesheet(1, names[k], k, 1, 1);
         ex[10 * k + 3] = expense(1, names[k], k, 1);
     }
+    // Employee or supplier 999 with a project is not a free entry: it sorts with its project.
     ts[70] = timesheet(999, "ALPHA", 9, 9, 9);
     ex[70] = expense(999, "ALPHA", 9, 9);
     sort_by_proj();
-    const char* order[] = {"ALPHA", "BETA", "a", "}X", "\x80X"};
-    for (int k = 0; k < 5; ++k) {
+    const char* order[] = {"ALPHA", "ALPHA", "BETA", "a", "}X", "\x80X"};
+    for (int k = 0; k < 6; ++k) {
         EXPECT_EQ(text_of(ts[k].proj), order[k]) << k;
         EXPECT_EQ(text_of(ex[k].proj), order[k]) << k;
     }
-    EXPECT_TRUE(std::all_of(ts + 5, std::end(ts), [](const tsentry& e) { return is_free(e); }));
-    EXPECT_TRUE(std::all_of(ex + 5, std::end(ex), [](const exentry& e) { return is_free(e); }));
+    EXPECT_TRUE(ts[0].emp == FREE_ENTRY || ts[1].emp == FREE_ENTRY);
+    EXPECT_TRUE(ex[0].sup == FREE_ENTRY || ex[1].sup == FREE_ENTRY);
+    EXPECT_TRUE(std::all_of(ts + 6, std::end(ts), [](const tsentry& e) { return is_free(e); }));
+    EXPECT_TRUE(std::all_of(ex + 6, std::end(ex), [](const exentry& e) { return is_free(e); }));
 }
 
 // A project whose name sorts after the mark of free entries is still posted.
@@ -458,7 +515,7 @@ int writes_per_save() {
 
 // ALPHA is posted before BETA, each saved once: the fault after the writes of one save hits
 // BETA; the fault after two saves hits the first store file. BETA, whose save failed, keeps all
-// its entries, the charged one too, and its files are as they were.
+// its entries, the charged one too, and its files are as they were; the listing tells why.
 TEST_F(Posting, OneSavePerProjectInOrder) {
     const int w = writes_per_save();
     ASSERT_GT(w, 0);
@@ -483,14 +540,22 @@ TEST_F(Posting, OneSavePerProjectInOrder) {
         ts[3] = timesheet(3, "ALPHA", 98, 10, 10);
         ts[4] = timesheet(3, "ALPHA", 1, 10, 10);
         set_replace_fault(true, c.skip);
-        run_post(static_cast<int>(c.messages.size()));
+        std::vector<std::string> messages = c.messages;
+        messages.insert(messages.end(), {ANY_KEY, ANY_KEY});
+        run_post(static_cast<int>(messages.size()));
         set_replace_fault(false);
-        EXPECT_EQ(rec.messages, c.messages) << c.skip;
+        EXPECT_EQ(rec.messages, messages) << c.skip;
         EXPECT_EQ(posted("ALPHA")[1], (totals{1, 20, 20, 10})) << c.skip;
         const int bad = 1 + static_cast<int>(c.beta_kept.size());
         const bool beta_failed = bad == 3;
         EXPECT_EQ(files_of("BETA") == beta, beta_failed) << c.skip;
-        EXPECT_EQ(rec.text(14, 21, 30), std::to_string(bad) + " bad timesheet entries found.");
+        EXPECT_EQ(box_text(rec, 14, 21, 30), std::to_string(bad) + " bad timesheet entries found.");
+        const std::vector<std::string> page = last_page(rec);
+        ASSERT_EQ(page.size(), 2u + bad) << c.skip;
+        for (int i = 0; i < bad; ++i)
+            EXPECT_EQ(page[2 + i].substr(49), ts[i].chrg == 1 ? "Project could not be saved."
+                                                              : "Charge number not in project.")
+                << c.skip << " entry " << i;
         EXPECT_TRUE(same(ts[0], timesheet(3, "ALPHA", 98, 10, 10))) << c.skip;
         EXPECT_TRUE(
             std::is_permutation(ts + 1, ts + bad, c.beta_kept.begin(), c.beta_kept.end(),
