@@ -217,14 +217,15 @@ void prepare_reset_bytes(const TerminalDescription& term, int rows) {
     std::memcpy(reset_bytes, s.data(), reset_length);
 }
 
-// The wait that tells a lone Esc from the start of a key's sequence, as curses has it: 25 ms
-// unless ESCDELAY says otherwise.
+// The wait that tells a lone Esc from the start of a key's sequence, in milliseconds unless
+// ESCDELAY says otherwise: long enough for a person to press Esc and then a digit for an F-key.
+constexpr int DEFAULT_ESCAPE_DELAY = 200;
 int escape_delay() {
     const char* env = std::getenv("ESCDELAY");
-    if (!env || !*env) return 25;
+    if (!env || !*env) return DEFAULT_ESCAPE_DELAY;
     char* end = nullptr;
     long ms = std::strtol(env, &end, 10);
-    return *end == '\0' && ms >= 0 && ms <= 10000 ? static_cast<int>(ms) : 25;
+    return *end == '\0' && ms >= 0 && ms <= 10000 ? static_cast<int>(ms) : DEFAULT_ESCAPE_DELAY;
 }
 
 struct window_size {

@@ -280,7 +280,7 @@ template <typename E> class entry_screen {
     const number_field number_, who_;
     int n_ = 0;
     int field_ = 0;
-    bool refused_ = false; // the entry number typed was refused: the employee field comes next
+    bool refused_ = false; // leaving the entry was refused: its employee or supplier field is next
     std::string project_;
     E arrived_; // the current entry as the user came to it
 };

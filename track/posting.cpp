@@ -267,25 +267,30 @@ bool list_store(report_pages& pages, const E (&store)[N], const std::vector<refu
     return true;
 }
 
+std::function<int()> heading_of(const section& part) {
+    return [&part] {
+        heading_lines(part, output);
+        return HEADING_LINES;
+    };
+}
+
 // The timesheet entries, then the expense entries, each part under its own heading; a part
 // that would start with fewer than its heading and one entry left on the page starts a page.
 int list_not_posted(const not_posted& np) {
-    const section* part = np.timesheets.empty() ? &expense_section : &timesheet_section;
-    report_pages pages([&] {
-        heading_lines(*part, output);
-        return HEADING_LINES;
-    });
+    report_pages pages(heading_of(np.timesheets.empty() ? expense_section : timesheet_section));
     pages.open();
     if (!list_store(pages, ts, np.timesheets, false)) return K_ESC;
     if (!np.timesheets.empty() && !np.expenses.empty()) {
-        part = &expense_section;
-        if (pages.count() + 1 + HEADING_LINES + 1 > pages.length()) {
-            if (!pages.next_page()) return K_ESC;
-        } else {
+        pages.retitle(heading_of(expense_section));
+        // A count of 0: the page has just ended, and the next begins under the new heading.
+        const bool room = pages.count() > 0 && pages.count() + 1 + HEADING_LINES + 1 <= pages.length();
+        if (room) {
             char blank[LINE];
             clear_string(blank);
             pages.line(blank);
-            heading_lines(*part, [&](const char* line) { pages.line(line); });
+            heading_lines(expense_section, [&](const char* line) { pages.line(line); });
+        } else if (!pages.next_page()) {
+            return K_ESC;
         }
     }
     if (!list_store(pages, ex, np.expenses, true)) return K_ESC;

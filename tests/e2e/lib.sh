@@ -33,12 +33,13 @@ qv_fail() {
 }
 
 # Starts a shell in an 80x25 pane; the program is then run from it, so that after the program
-# ends the shell prompt shows whether the terminal was given back in order.
+# ends the shell prompt shows whether the terminal was given back in order. The shell is the
+# pane's own process (exec), the program its child, whatever shell tmux starts commands with.
 # Arguments: an optional command prefix (for example "faketime 1986-06-01").
 qv_start() {
   local prefix=${1:-}
   qv_tmux new-session -d -s qv -x 80 -y 25 -c "$QV_WORK" \
-    "env -i PATH=$PATH HOME=$QV_WORK TERM=$QV_TERM LANG=C.UTF-8 PS1='qv-shell\$ ' sh"
+    "exec env -i PATH=$PATH HOME=$QV_WORK TERM=$QV_TERM LANG=C.UTF-8 PS1='qv-shell\$ ' sh"
   qv_tmux set-option -t qv status off >/dev/null
   qv_tmux resize-window -t qv -x 80 -y 25 >/dev/null 2>&1 || true
   qv_wait 'qv-shell\$'
@@ -89,9 +90,10 @@ qv_text() {
   printf '%s' "${line:$2:$3}"
 }
 
-# Fails unless the screen shows the text at the row and column.
+# Fails unless the screen shows the text at the row and column; the text is counted in
+# characters, as qv_text counts the screen, whatever the caller's locale.
 qv_expect_at() {
-  local got
+  local LC_ALL=C.UTF-8 got
   got=$(qv_text "$1" "$2" "${#3}")
   [ "$got" = "$3" ] || qv_fail "expected at row $1, column $2: '$3', got '$got'"
 }
@@ -236,9 +238,10 @@ qv_wait_report_pages() {
 }
 
 # A line of a report as the disk file holds it: 79 blanks with each text at its column
-# (arguments: column text ...), then CR LF. Texts are counted in bytes under LC_ALL=C.
+# (arguments: column text ...), then CR LF. Texts are counted in bytes, whatever the caller's
+# locale: the disk file holds one byte a character.
 qv_report_line() {
-  local l
+  local LC_ALL=C l
   l=$(printf '%79s' '')
   while [ $# -gt 0 ]; do
     l="${l:0:$1}$2${l:$(($1 + ${#2}))}"

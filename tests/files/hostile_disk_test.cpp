@@ -1,8 +1,8 @@
 // Every save of the program on a hostile disk: a file system that is full (a small tmpfs, where
-// this test may mount one) and a folder the user may only read (as an unprivileged user: a
-// forked child gives up root for uid 65534). Each save shows its own message, leaves the old
-// files as they were and nothing else behind, and a project that was not saved stays marked
-// changed.
+// this test may mount one) and a folder of files the user may only read (as an unprivileged
+// user: run as root, a forked child gives up root for uid 65534). Each save shows its own
+// message, leaves the old files as they were and nothing else behind, and a project that was not
+// saved stays marked changed.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -279,9 +279,10 @@ TEST_F(HostileDisk, ReadOnlyFolderAsAnUnprivilegedUser) {
         fs::create_directory(folder);
         fs::current_path(folder);
         old_files(term, false);
+        // Read-only files too: a user who is not root owns them and could otherwise append.
         for (const fs::directory_entry& e : fs::directory_iterator("."))
-            fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write |
-                                          fs::perms::group_read | fs::perms::others_read);
+            fs::permissions(e.path(),
+                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
         check(c, c.read_only_message, true, "read-only folder");
@@ -297,6 +298,7 @@ TEST_F(HostileDisk, FullFileSystem) {
     fs::create_directory(folder);
     if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k") != 0)
         GTEST_SKIP() << "a tmpfs cannot be mounted here (" << std::strerror(errno)
+                     << (::geteuid() != 0 ? "; mounting needs root" : "")
                      << "): the full file system is not tested";
     struct unmount {
         const fs::path& at;

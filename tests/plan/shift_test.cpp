@@ -109,6 +109,8 @@ TEST_F(Shift, TheProjectRowMovesTheWindow) {
         {"Ctrl-Left from 14 stops at 0", false, 14, {K_CTRL_LEFT, K_ESC}, 0, 56},
         {"Home 20 goes to the week's start", false, 0, {K_HOME, "20  ", K_ENTER, K_ESC}, 14, 70},
         {"Home left with Esc", false, 7, {K_HOME, "20  ", K_ESC, K_ESC}, 7, 63},
+        {"Home left with Esc from a day past the last", false, 7, {K_HOME, "99999", K_ESC, K_ESC}, 7, 63},
+        {"Home left with F2 from a day past the last", false, 7, {K_HOME, "99999", K_F2, K_ESC}, 7, 63},
         {"Right: a period", false, 0, {K_RIGHT, K_F10}, 7, 63},
         {"Left at 0 stays", false, 0, {K_LEFT, K_F2}, 0, 56},
         {"Left: a period", false, 14, {K_LEFT, K_ESC}, 7, 63},

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "model/globals.h"
@@ -39,6 +40,7 @@ struct Launch {
     std::string program = {};          // "": the screen probe
     std::string dir = {};              // working directory, "": the test's own
     std::string terminfo = {};         // a terminfo directory searched first
+    std::string escdelay = {};         // ESCDELAY, "": unset
 };
 
 class Probe {
@@ -60,6 +62,7 @@ public:
             for (const char* var : {"ESCDELAY", "LANG", "LC_ALL", "LC_CTYPE", "TERMINFO"})
                 unsetenv(var);
             if (!how.terminfo.empty()) setenv("TERMINFO", how.terminfo.c_str(), 1);
+            if (!how.escdelay.empty()) setenv("ESCDELAY", how.escdelay.c_str(), 1);
             if (how.hangup_ignored) signal(SIGHUP, SIG_IGN);
             if (!how.dir.empty() && chdir(how.dir.c_str()) != 0) _exit(126);
             if (how.program.empty())
@@ -310,6 +313,42 @@ TEST(TerminfoTerminal, OnlyChangedRowsAreSent) {
     ASSERT_EQ(probe.next_line(), "120");
     probe.settle(400ms);
     EXPECT_EQ(probe.output, "") << printable(probe.output);
+}
+
+// Esc and then a digit within the escape wait (200 ms unless ESCDELAY sets it) are an F-key, as a
+// person presses them one after the other; a digit after the wait is a digit.
+TEST(TerminfoTerminal, EscThenADigitWithinTheWaitIsAnFKey) {
+    struct Case {
+        const char* escdelay;
+        std::chrono::milliseconds pause;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"", 100ms, {std::to_string(K_F10)}},
+        {"1000", 400ms, {std::to_string(K_F10)}},
+        {"10", 400ms, {std::to_string(K_ESC), "48"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("ESCDELAY=") + c.escdelay);
+        Probe probe(Launch{"xterm-256color", false, "", "", "", c.escdelay});
+        ASSERT_TRUE(probe.started());
+        ASSERT_EQ(probe.next_line(), "ready") << probe.output;
+        probe.settle();
+        probe.send("\x1b");
+        std::this_thread::sleep_for(c.pause);
+        probe.send("0");
+        for (const std::string& line : c.log) EXPECT_EQ(probe.next_line(), line);
+        probe.send("z");
+        EXPECT_EQ(probe.next_line(), "122") << "nothing left over";
+    }
+}
+
+// A lone Esc acts once the escape wait has passed, with no other key pressed.
+TEST(TerminfoTerminal, ALoneEscActsWhenTheWaitEnds) {
+    START_PROBE(probe, "xterm-256color");
+    const auto sent = Clock::now();
+    probe.send("\x1b");
+    EXPECT_EQ(probe.next_line(), std::to_string(K_ESC));
+    EXPECT_GE(Clock::now() - sent, 200ms);
 }
 
 // The type-ahead test looks into what the terminal has sent without taking the key away.

@@ -276,6 +276,32 @@ TEST_F(Entry, LeaveKeysAndTheStoreFile) {
     EXPECT_EQ(file_bytes(EXPENSE_FILE).substr(0, 2), std::string("\x03\x00", 2));
 }
 
+// A number refused shows what its field takes on the row below the fields, until the field
+// takes a number.
+TEST_F(Entry, ARefusedNumberShowsItsHelpUntilTaken) {
+    struct Case {
+        void (*screen)();
+        std::vector<step> refused; // ends with the field open again
+        std::vector<step> taken;
+        const char* help;
+    } cases[] = {
+        {timesheets, {K_TAB, K_TAB}, {K_DEL, K_DEL, K_DEL, "3", K_TAB}, "Enter the number for this employee (0-249)."},
+        {expenses, {"100", K_TAB}, {"7  ", K_UP}, "Enter the entry number (0-99)."},
+        {timesheets, {K_UP, "100", K_TAB}, {"10 ", K_TAB}, "Enter the hours billed (-99 to 99)."},
+        {expenses, {K_UP, "40000", K_TAB}, {"1    ", K_TAB}, "Enter the dollars charged (-32000 to 32000)."},
+    };
+    for (const Case& c : cases) {
+        free_timesheets();
+        free_expenses();
+        run_open(c.screen, c.refused);
+        EXPECT_EQ(row_bytes(17, 7, 66), padded(c.help, 66));
+        std::vector<step> steps = c.refused;
+        steps.insert(steps.end(), c.taken.begin(), c.taken.end());
+        run_open(c.screen, steps);
+        EXPECT_EQ(row_bytes(17, 7, 66), std::string(66, ' ')) << c.help;
+    }
+}
+
 // An entry given hours or dollars without an employee or supplier (its field passed by moving
 // Up from the entry number) cannot be left for another entry or with F10: the message, then its
 // employee or supplier field. F2 and Esc leave the screen and give the entry back free.

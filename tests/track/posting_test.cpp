@@ -401,19 +401,24 @@ TEST_F(Posting, TheListingOfEntriesNotPostedRunsOverPages) {
                                    "     2     4    ALPHA     99     5               Charge number not in project.",
                                }));
 
-    // With no room left for the expenses' heading and an entry below it, they start a page.
-    free_timesheets();
-    free_expenses();
-    for (int i = 0; i < 14; ++i)
-        ts[i] = timesheet(3, "NOSUCH", 1, 10, 10);
-    ex[0] = expense(4, "ALPHA", 99, 5);
-    run_post(4);
-    EXPECT_EQ(page_at(rec, 2, 5).size(), 16u);
-    EXPECT_EQ(page_at(rec, 3), (std::vector<std::string>{
-                                   "     Expense entries not posted:",
-                                   "     Entry Sup  Project   Charge Dollars         Reason",
-                                   "     0     4    ALPHA     99     5               Charge number not in project.",
-                               }));
+    // With no room left for the expenses' heading and an entry below it, or none at all, they
+    // start a page.
+    for (int timesheets : {14, 16}) {
+        free_timesheets();
+        free_expenses();
+        for (int i = 0; i < timesheets; ++i)
+            ts[i] = timesheet(3, "NOSUCH", 1, 10, 10);
+        ex[0] = expense(4, "ALPHA", 99, 5);
+        run_post(4);
+        EXPECT_EQ(rec.messages, (std::vector<std::string>{"Posting complete.", ANY_KEY, ANY_KEY, ANY_KEY}));
+        EXPECT_EQ(page_at(rec, 2, 5).size(), 2u + timesheets);
+        EXPECT_EQ(page_at(rec, 3), (std::vector<std::string>{
+                                       "     Expense entries not posted:",
+                                       "     Entry Sup  Project   Charge Dollars         Reason",
+                                       "     0     4    ALPHA     99     5               Charge number not in project.",
+                                   }))
+            << timesheets;
+    }
 
     fill();
     rec.script = {K_ENTER, K_ENTER, K_ESC};
