@@ -93,7 +93,7 @@ public:
     bool settings = false;
 };
 
-// Runs a load as a command-line mode does, with no terminal at all: a load that drew a frame or
+// Runs a load as a command-line mode does, with no terminal at all: a load that showed a frame or
 // waited for a key would throw. The screens that follow take the settings' display and colours,
 // as the start-up's screen does.
 template <typename F> void alone(F&& load) {
