@@ -7,7 +7,7 @@
 #include "host/host.h"
 #include "model/globals.h"
 #include "model/project.h"
-#include "model/colours.h"
+#include "model/report.h"
 
 namespace qv {
 
@@ -48,13 +48,13 @@ bool read_tasks(const std::string& bytes, int n) {
         t[i] = newtask();
         if (!t[i]) {
             freetasks();
-            error("Insufficient memory.");
+            report_error("Insufficient memory.");
             return false;
         }
     }
     if (bytes.size() < static_cast<std::size_t>(n) * sizeof(task)) {
         freetasks();
-        error("File read error.");
+        report_error("File read error.");
         return false;
     }
     for (int i = 0; i < n; ++i)
@@ -68,7 +68,7 @@ bool read_tasks(const std::string& bytes, int n) {
 void no_project(const char* message) {
     p.ntasks = 0;
     setmaxtasks();
-    if (message) error(message);
+    if (message) report_error(message);
 }
 } // namespace
 
@@ -112,7 +112,7 @@ void load_new(std::string_view name) {
     std::string bytes;
     if (!read_file(base + ".ppp", bytes)) return;
     if (bytes.compare(0, VERSION_LEN, version) != 0) {
-        error("Invalid Version.");
+        report_error("Invalid Version.");
         return;
     }
     if (!read_block(bytes, VERSION_LEN, &p, sizeof p)) return no_project("File read error.");

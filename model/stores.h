@@ -24,14 +24,14 @@ constexpr setting_range RATE_RANGE = {0, 9.99};  // burden and markup rates
 constexpr setting_range LEASE_RANGE = {0, 99};  // lpay and ldep of a lease month
 
 // The start-up load: what saves stopped by a kill left in the working directory is settled
-// (see settle_leftovers), then settings (dest 1, queue 0), the video mode and active colours,
-// then the two stores. Returns the failure message, or an empty string when the settings loaded.
+// (see settle_leftovers), then settings (dest 1, queue 0), reported loaded (so that a screen
+// takes its video mode and active colours from them), then the two stores. Returns the failure message, or an empty string when the settings loaded.
 std::string startup_load();
 
 void free_timesheets();
 void free_expenses();
 
-// Whole-file saves; a failure shows "File opening error." and returns false, leaving the old
+// Whole-file saves; a failure reports "File opening error." and returns false, leaving the old
 // file as it was.
 bool save_settings();
 bool save_timesheets();

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/globals.h"
 #include "model/outline.h"
 #include "model/project_file.h"

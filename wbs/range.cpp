@@ -14,7 +14,7 @@
 #include "model/project.h"
 #include "model/cost_model.h"
 #include "screen/keys.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "screen/video.h"
 #include "wbs/navigation.h"
 #include "model/outline.h"

@@ -12,6 +12,7 @@
 #include "model/project.h"
 #include "model/stores.h"
 #include "screen/video.h"
+#include "ui/screen_reports.h"
 
 namespace qv::test {
 
@@ -62,6 +63,7 @@ void QvTest::SetUp() {
     set_host_free_memory(64L << 20);
     set_replace_fault(false);
     set_terminal(&term);
+    report_on_screen();
     ASSERT_EQ(startup_load(), "");
 }
 
