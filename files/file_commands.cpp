@@ -4,12 +4,15 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "files/kept_copies.h"
 #include "model/project_file.h"
 #include "forms/editors.h"
 #include "host/host.h"
+#include "host/lock.h"
 #include "model/globals.h"
+#include "model/on_disk.h"
 #include "screen/keys.h"
 #include "screen/messages.h"
 #include "ui/colours.h"
@@ -24,6 +27,7 @@ constexpr int TEXTWIDTH = 21; // a name to recall, a folder to list
 constexpr std::size_t TRACKED_NAME = sizeof(tsentry::proj) - 1;
 
 constexpr area DIALOG = {13, 25, 5, 30};
+constexpr int TEXT_COL = 27, TEXT_ROOM = 27; // the dialog's text, up to its frame
 constexpr area LISTING = {10, 5, 10, 70};
 
 bool leaves(int key) {
@@ -62,17 +66,28 @@ bool name_confirmed(const char* question) {
 
 // Writes the files with changed cleared, as they are stored. After a failed save the project
 // in memory is not on disk under its name, so it counts as changed and the next guarded command
-// offers it again; without a project there is nothing to offer. A project saved under a name
-// that no timesheet or expense entry can hold is told so. False when the save failed.
+// offers it again; without a project there is nothing to offer. Files another copy changed since
+// this one loaded or saved them are replaced only when the user says so; a project saved is held
+// open (its session lock). A project saved under a name that no timesheet or expense entry can
+// hold is told so. False when the save failed or was declined.
 bool write_project() {
     int16_t was = p.changed;
     p.changed = 0;
-    if (save_project() == 0) {
-        if (project_name(text_of(p.fname)).size() > TRACKED_NAME) pause("Name too long for tracking.");
+    const std::string base = project_name(text_of(p.fname));
+    save_result result = save_project_checked(base, false);
+    while (result == save_result::changed &&
+           overwrite_agreed("Project changed on disk since it was loaded. Overwrite? (y/n):"))
+        result = save_project_checked(base, true);
+    if (result == save_result::saved) {
+        hold_project_session();
+        if (base.size() > TRACKED_NAME) pause("Name too long for tracking.");
         return true;
     }
     p.changed = p.ntasks > 0 ? 1 : was;
-    error("File saving error.");
+    if (result == save_result::busy)
+        error("File opening error.");
+    else if (result == save_result::failed)
+        error("File saving error.");
     return false;
 }
 
@@ -121,7 +136,10 @@ void restore() {
         tell_newer_kept_copy(name);
         putstr(16, 27, "Loading File.");
         load_new(name);
-        if (p.ntasks == 0) error("File opening error.");
+        if (p.ntasks == 0)
+            error("File opening error.");
+        else if (hold_project_session())
+            message_box("Project is open in another session.", s.icolor);
     }
     closedialog(DIALOG);
 }
@@ -150,6 +168,9 @@ int purge_project() {
     std::string base = project_name(text_of(p.fname));
     // An empty name names no project; its "files" would be the hidden ".ppp" and so on.
     if (base.empty()) return 1;
+    // No other copy saves the project meanwhile.
+    const file_lock lock(base, lock_kind::write);
+    if (lock.busy()) return 1;
     // An interrupted save of this project is settled first, so that a later save in the folder
     // cannot complete it and bring the purged files back.
     std::vector<std::string> files = project_files(base);
@@ -157,7 +178,30 @@ int purge_project() {
     int failed = 0;
     for (const std::string& file : files)
         if (!delete_file(file)) failed = 1;
+    refresh_known_project(base);
     return failed;
+}
+
+bool overwrite_agreed(const char* question) {
+    clearb(DIALOG.row + 1, DIALOG.col + 1, DIALOG.height - 2, DIALOG.width - 2, s.icolor);
+    std::string_view rest = question;
+    int row = DIALOG.row + 1;
+    for (;;) {
+        const bool last = rest.size() <= TEXT_ROOM;
+        const std::size_t space = last ? rest.size() : rest.rfind(' ', TEXT_ROOM);
+        const std::size_t cut = space == std::string_view::npos ? TEXT_ROOM : space;
+        putstr(row, TEXT_COL, std::string(rest.substr(0, cut)).c_str());
+        if (last) return agreed(row, TEXT_COL + static_cast<int>(cut) + 1, s.icolor);
+        rest.remove_prefix(cut == space ? cut + 1 : cut);
+        ++row;
+    }
+}
+
+bool overwrite_agreed_in_window(const char* question) {
+    opendialog(1, s.icolor, DIALOG);
+    const bool yes = overwrite_agreed(question);
+    closedialog(DIALOG);
+    return yes;
 }
 
 // A save offered and then abandoned or failed keeps the command from running, so that the work

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <signal.h>
 
 namespace qv {
 
@@ -192,8 +194,52 @@ constexpr const char* OLD = ".old~";       // a second link to a file's old cont
 constexpr const char* INTENT = ".intent~"; // the intent record of a set's replacement
 constexpr std::string_view RECORD_HEAD = "quorvanteria intent 1\n";
 
-std::string temp_of(const std::string& file) { return file + TEMP; }
-std::string old_of(const std::string& file) { return file + OLD; }
+// The helpers of a replacement carry the number of the process that makes them (".1234"), so
+// that two copies replacing the same files at once never share one.
+std::string own_tag() { return "." + std::to_string(::getpid()); }
+std::string temp_of(const std::string& file, const std::string& tag) { return file + tag + TEMP; }
+std::string old_of(const std::string& file, const std::string& tag) { return file + tag + OLD; }
+
+// The process number a helper's name carries ("a.ppp.1234.tmp~" with the suffix ".tmp~");
+// 0 when the name carries none.
+long tag_pid(const std::string& name, std::string_view suffix) {
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return 0;
+    const std::string stem = name.substr(0, name.size() - suffix.size());
+    const std::size_t dot = stem.rfind('.');
+    if (dot == std::string::npos || dot + 1 == stem.size()) return 0;
+    long pid = 0;
+    auto [end, ec] = std::from_chars(stem.data() + dot + 1, stem.data() + stem.size(), pid);
+    return ec == std::errc() && end == stem.data() + stem.size() ? pid : 0;
+}
+
+// Whether a helper of that process may belong to a replacement in progress: the process runs,
+// and it is not this one (which replaces one set at a time and settles before it begins).
+bool runs_elsewhere(long pid) {
+    if (pid <= 0 || pid == ::getpid()) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// The helpers of any process beside a file: the names of its folder that are the file's name,
+// a dot, a process number and the suffix.
+std::vector<std::string> helpers_beside(const std::string& file, std::string_view suffix) {
+    std::vector<std::string> names;
+    const std::string folder = folder_of(file);
+    const std::string stem = file.substr(folder.size()) + ".";
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return names;
+    while (dirent* e = ::readdir(dir)) {
+        const std::string_view name = e->d_name;
+        if (name.size() <= stem.size() + suffix.size() || !name.starts_with(stem) ||
+            !name.ends_with(suffix))
+            continue;
+        const std::string_view number = name.substr(stem.size(), name.size() - stem.size() - suffix.size());
+        if (std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            names.push_back(folder + std::string(name));
+    }
+    ::closedir(dir);
+    return names;
+}
 
 void stop_at(int step) {
     if (replace_stop) replace_stop(step);
@@ -226,17 +272,17 @@ replace_status write_new(const std::string& path, std::string_view bytes, const 
     return replace_status::not_written;
 }
 
-// Writes the temporary file beside a file, with the old file's attributes.
+// Writes this process's temporary file beside a file, with the old file's attributes.
 replace_status write_temp(const std::string& file, std::string_view bytes) {
     struct stat st;
     bool old = ::stat(file.c_str(), &st) == 0;
     bool fault = replace_fault && fault_skip-- <= 0;
-    return write_new(temp_of(file), bytes, old ? &st : nullptr, fault);
+    return write_new(temp_of(file, own_tag()), bytes, old ? &st : nullptr, fault);
 }
 
-bool rename_into(const std::string& file) {
+bool rename_into(const std::string& file, const std::string& tag) {
     if (rename_fault && rename_skip-- <= 0) return false;
-    return rename_path(temp_of(file), file) == 0;
+    return rename_path(temp_of(file, tag), file) == 0;
 }
 
 // Makes the renames, links and removals in a folder durable.
@@ -335,19 +381,49 @@ bool parse_record(std::string_view text, const std::string& folder, std::vector<
            sum == checksum(text.substr(0, body));
 }
 
-bool write_record(const std::string& record, const std::vector<member>& set) {
-    std::string text = record_text(set, folder_of(record));
-    if (write_new(record, text, nullptr, false) != replace_status::done) return false;
-    sync_folders(set, record);
-    return true;
-}
+// The intent record of a replacement in progress, made before its first temporary file and held
+// locked (flock) until the replacement ends, so that a copy settling the folder tells a live
+// replacement, whose record it leaves, from one a kill stopped. The lock goes with the process.
+class claimed_record {
+public:
+    explicit claimed_record(std::string name) : name_(std::move(name)) {
+        remove_path(name_);
+        file_change();
+        fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+            remove_path(name_);
+        }
+    }
+    ~claimed_record() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    claimed_record(const claimed_record&) = delete;
+    claimed_record& operator=(const claimed_record&) = delete;
+
+    bool made() const { return fd_ >= 0; }
+    const std::string& name() const { return name_; }
+
+    // The record's text, synced with the folders of the set.
+    bool write(const std::vector<member>& set) {
+        const std::string text = record_text(set, folder_of(name_));
+        if (!write_all(fd_, text.data(), text.size()) || sync_fd(fd_) != 0) return false;
+        sync_folders(set, name_);
+        return true;
+    }
+
+private:
+    std::string name_;
+    int fd_ = -1;
+};
 
 // A second link to each old file, so that a failed rename can put it back; a copy where the
 // file system has no links.
 bool keep_old(const std::vector<member>& set) {
     for (const member& m : set) {
         if (!m.had_old) continue;
-        std::string old = old_of(m.file);
+        std::string old = old_of(m.file, own_tag());
         remove_path(old);
         if (link_path(m.file, old) == 0) continue;
         std::string bytes;
@@ -359,13 +435,15 @@ bool keep_old(const std::vector<member>& set) {
     return true;
 }
 
-// Gives every renamed file of the set its old file back, or removes it where there was none.
-void put_back(const std::vector<member>& set, const std::vector<bool>& renamed) {
+// Gives every renamed file of the set its old file back, or removes it where there was none;
+// tag names the helpers of the process whose replacement it was.
+void put_back(const std::vector<member>& set, const std::vector<bool>& renamed,
+              const std::string& tag) {
     for (std::size_t i = 0; i < set.size(); ++i) {
         if (!renamed[i]) continue;
         const std::string& file = set[i].file;
         if (set[i].had_old)
-            rename_path(old_of(file), file);
+            rename_path(old_of(file, tag), file);
         else
             remove_path(file);
     }
@@ -373,11 +451,12 @@ void put_back(const std::vector<member>& set, const std::vector<bool>& renamed) 
 
 // Renames the temporary files not yet renamed over their files, in order; when one fails, the
 // files renamed get their old files back. A live save counts its steps for the stop seam.
-bool rename_all(const std::vector<member>& set, std::vector<bool>& renamed, int* step) {
+bool rename_all(const std::vector<member>& set, std::vector<bool>& renamed, const std::string& tag,
+                int* step) {
     for (std::size_t i = 0; i < set.size(); ++i) {
         if (renamed[i]) continue;
-        if (!rename_into(set[i].file)) {
-            put_back(set, renamed);
+        if (!rename_into(set[i].file, tag)) {
+            put_back(set, renamed, tag);
             return false;
         }
         renamed[i] = true;
@@ -386,38 +465,58 @@ bool rename_all(const std::vector<member>& set, std::vector<bool>& renamed, int*
     return true;
 }
 
-void remove_helpers(const std::vector<member>& set) {
+void remove_helpers(const std::vector<member>& set, const std::string& tag) {
     for (const member& m : set) {
-        remove_path(temp_of(m.file));
-        remove_path(old_of(m.file));
+        remove_path(temp_of(m.file, tag));
+        remove_path(old_of(m.file, tag));
     }
 }
 
 // Completes the replacement a record names when each of its files is whole, either still as
-// its temporary file or already renamed; otherwise puts the old files back.
+// its temporary file or already renamed; otherwise puts the old files back. A record whose
+// replacement still runs in another copy (it holds the record locked) is left to it; the lock
+// taken here keeps two copies from settling one record at once.
 void settle_record(const std::string& record) {
+    const int fd = ::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st{};
+    // A record another copy settled and removed meanwhile has no links left.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || st.st_nlink == 0) {
+        ::close(fd);
+        return;
+    }
+    const std::string tag = "." + std::to_string(tag_pid(record, INTENT));
     std::string text;
-    if (!read_file(record, text)) return;
+    read_file(record, text);
     std::vector<member> set;
     bool complete = parse_record(text, folder_of(record), set);
     std::vector<bool> renamed(set.size(), false);
     for (std::size_t i = 0; complete && i < set.size(); ++i) {
-        if (holds(temp_of(set[i].file), set[i])) continue;
+        if (holds(temp_of(set[i].file, tag), set[i])) continue;
         renamed[i] = holds(set[i].file, set[i]);
         complete = renamed[i];
     }
     if (complete)
-        rename_all(set, renamed, nullptr);
+        rename_all(set, renamed, tag, nullptr);
     else
-        put_back(set, renamed);
+        put_back(set, renamed, tag);
     sync_folders(set, record);
     remove_path(record);
-    remove_helpers(set);
+    remove_helpers(set, tag);
+    ::close(fd);
 }
 
 void settle_folder(const std::string& folder) {
-    for (const std::string& name : find_files(folder + "*" + INTENT))
-        settle_record(folder + name);
+    for (const std::string& name : find_files(folder + "*.*" + INTENT))
+        if (tag_pid(name, INTENT) > 0) settle_record(folder + name);
+}
+
+// Removes the temporary files and old links a replacement that no longer runs left beside a
+// file: of a process gone, or of this one.
+void remove_leftovers(const std::string& file) {
+    for (const char* helper : {TEMP, OLD})
+        for (const std::string& name : helpers_beside(file, helper))
+            if (!runs_elsewhere(tag_pid(name, helper))) remove_path(name);
 }
 }  // namespace
 
@@ -439,8 +538,8 @@ replace_status replace_file_status(const std::string& name, std::string_view byt
     if (!file || !may_replace(*file)) return replace_status::not_created;
     replace_status st = write_temp(*file, bytes);
     if (st != replace_status::done) return st;
-    if (!rename_into(*file)) {
-        remove_path(temp_of(*file));
+    if (!rename_into(*file, own_tag())) {
+        remove_path(temp_of(*file, own_tag()));
         return replace_status::not_written;
     }
     sync_folder(folder_of(*file));
@@ -484,8 +583,7 @@ bool replace_files(const std::vector<std::pair<std::string, std::string_view>>& 
     if (files.empty()) return true;
     std::vector<std::string> names;
     for (const auto& f : files) names.push_back(f.first);
-    const std::string record = names.front() + INTENT;
-    settle_folder(folder_of(record));
+    settle_folder(folder_of(names.front()));
     settle_files(names);
 
     std::vector<member> set;
@@ -494,9 +592,12 @@ bool replace_files(const std::vector<std::pair<std::string, std::string_view>>& 
         if (!file || !may_replace(*file)) return false;
         set.push_back({*file, bytes.size(), checksum(bytes), ::access(file->c_str(), F_OK) == 0});
     }
+    const std::string tag = own_tag();
+    claimed_record record(names.front() + tag + INTENT);
+    if (!record.made()) return false;
     auto fail = [&] {
-        remove_path(record);
-        remove_helpers(set);
+        remove_path(record.name());
+        remove_helpers(set, tag);
         return false;
     };
     int step = 0;
@@ -506,34 +607,42 @@ bool replace_files(const std::vector<std::pair<std::string, std::string_view>>& 
     }
     if (!keep_old(set)) return fail();
     stop_at(++step);
-    if (!write_record(record, set)) return fail();
+    if (!record.write(set)) return fail();
     stop_at(++step);
     std::vector<bool> renamed(set.size(), false);
-    bool ok = rename_all(set, renamed, &step);
-    sync_folders(set, record);
+    bool ok = rename_all(set, renamed, tag, &step);
+    sync_folders(set, record.name());
     if (!ok) return fail();
-    remove_path(record);
+    remove_path(record.name());
     stop_at(++step);
-    remove_helpers(set);
+    remove_helpers(set, tag);
     return true;
 }
 
 void settle_files(const std::vector<std::string>& names) {
     if (names.empty()) return;
-    settle_record(names.front() + INTENT);
-    for (const std::string& name : names) {
-        std::optional<std::string> file = followed(name);
-        if (!file) continue;
-        remove_path(temp_of(*file));
-        remove_path(old_of(*file));
-    }
+    for (const std::string& record : helpers_beside(names.front(), INTENT)) settle_record(record);
+    for (const std::string& name : names)
+        if (std::optional<std::string> file = followed(name)) remove_leftovers(*file);
 }
 
 void settle_leftovers(const std::vector<std::string>& patterns) {
     settle_folder("");
     for (const std::string& pattern : patterns)
         for (const char* helper : {TEMP, OLD})
-            for (const std::string& name : find_files(pattern + helper)) remove_path(name);
+            for (const std::string& name : find_files(pattern + ".*" + helper))
+                if (tag_pid(name, helper) > 0 && !runs_elsewhere(tag_pid(name, helper)))
+                    remove_path(name);
+}
+
+std::string helper_name(const std::string& file, replace_helper kind, long pid) {
+    const std::string tag = "." + std::to_string(pid > 0 ? pid : static_cast<long>(::getpid()));
+    switch (kind) {
+    case replace_helper::temporary: return temp_of(file, tag);
+    case replace_helper::old_link: return old_of(file, tag);
+    case replace_helper::intent: break;
+    }
+    return file + tag + INTENT;
 }
 
 void set_replace_fault(bool on, int skip) {

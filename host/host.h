@@ -62,7 +62,7 @@ bool may_replace(const std::string& name);
 std::uint64_t checksum(std::string_view bytes);
 
 // Replaces a file whole and atomically. A name that is a symbolic link stands for the file it
-// names (see followed). A temporary file beside that file (its name + ".tmp~") is written,
+// names (see followed). A temporary file beside that file (see helper_name) is written,
 // flushed, synced, given the old file's permission bits and, where the system allows, its owner
 // and group, and renamed over it. A file that may not be replaced (may_replace) is left alone.
 // On any failure the old file is left as it was and false is returned.
@@ -78,23 +78,32 @@ replace_status replace_file_status(const std::string& name, std::string_view byt
 // False when the bytes did not all go.
 bool write_output(const std::string& name, std::string_view bytes);
 
-// Replaces several files that belong together, all or nothing. Every temporary file is written
-// and synced first; each old file keeps a second link (its name + ".old~"); then an intent record
-// beside the first file (its name + ".intent~") names the set and is synced; the renames follow,
-// and the record and the links go. A rename that fails puts the old files back. Before starting,
-// every intent record in the first file's folder is settled (see settle_files).
+// Replaces several files that belong together, all or nothing. The intent record beside the first
+// file is made first and held locked until the end; every temporary file is written and synced;
+// each old file keeps a second link; then the record names the set and is synced; the renames
+// follow, and the record and the links go. A rename that fails puts the old files back. Before
+// starting, every intent record in the first file's folder is settled (see settle_files).
 bool replace_files(const std::vector<std::pair<std::string, std::string_view>>& files);
 
 // Settles what an interrupted replace_files of this set left, so that the set is wholly old or
-// wholly new: its intent record is completed when every file is whole either as its temporary
+// wholly new: an intent record is completed when every file is whole either as its temporary
 // file or already renamed, and discarded otherwise (the old files put back); then the set's
-// temporary files and old links are removed. Run before the set is read.
+// temporary files and old links are removed. What a replacement still running in another copy
+// has made (its record locked, its process there) is left to it. Run before the set is read.
 void settle_files(const std::vector<std::string>& names);
 
 // Removes what saves stopped by a kill left in the working directory: every intent record there
 // is settled (see settle_files), then the temporary files and old links beside the files the
-// patterns match ("*.act", "xxxx0001") are removed.
+// patterns match ("*.act", "xxxx0001") are removed, but those of a process that still runs.
 void settle_leftovers(const std::vector<std::string>& patterns);
+
+// The helpers a replacement makes beside a file carry the number of the process that makes
+// them, so that two copies replacing the same files at once never share one: the temporary file
+// ("a.ppp.1234.tmp~"), the second link to the old file ("a.ppp.1234.old~"), and beside the first
+// file of a set the intent record ("a.ppp.1234.intent~"). The name a process makes (this one
+// for pid 0).
+enum class replace_helper { temporary, old_link, intent };
+std::string helper_name(const std::string& file, replace_helper kind, long pid = 0);
 
 // Test seam: when on, the temporary file of a replacement is written only in part and the
 // replacement fails, after `skip` replacements that succeed.

@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "files/kept_copies.h"
+#include "host/lock.h"
 #include "model/globals.h"
+#include "model/on_disk.h"
 #include "model/project_file.h"
 
 namespace qv {
@@ -13,6 +15,9 @@ namespace qv {
 std::string rescue_project(bool& failed) {
     failed = false;
     if (p.ntasks <= 0 || p.changed == 0) return "";
+    // Two copies kept at once take two names: the choice and the save are made under the lock
+    // of the project's first kept name, and a lock kept past the wait does not stop the save.
+    const file_lock lock(kept_copy_names(text_of(p.fname)).front(), lock_kind::write);
     // An earlier copy may hold work of its own that was never recalled: it is kept too.
     const std::string name = next_kept_copy(text_of(p.fname));
     // The header names the files it is in.
@@ -27,6 +32,9 @@ std::string rescue_project(bool& failed) {
 void keep_unsaved_work(int sig) {
     bool failed = false;
     const std::string name = rescue_project(failed);
+    // The program ends by the signal, past the exit's own clearing up: the project's lock file
+    // goes now.
+    forget_project();
     if (sig != SIGTERM) return;
     if (failed)
         std::fputs("quorvanteria: the changed project could not be written, and was not kept.\n", stderr);

@@ -10,6 +10,7 @@
 #include "model/calendar.h"
 #include "model/cleanup.h"
 #include "model/globals.h"
+#include "model/on_disk.h"
 #include "model/outline.h"
 
 namespace qv {
@@ -118,6 +119,7 @@ void freetasks() {
         t[i] = nullptr;
     }
     p.ntasks = 0;
+    forget_project();
 }
 
 namespace {

@@ -24,7 +24,8 @@ int task_capacity();
 task* newtask();
 // Test seam: newtask gives `left` more records, then runs out; nullopt lifts the limit.
 void set_newtask_limit(std::optional<int> left);
-// Frees slots 0 to p.ntasks (the spare included) and leaves the no-project table.
+// Frees slots 0 to p.ntasks (the spare included) and leaves the no-project table; what this copy
+// knew of the project's files goes with it (model/on_disk.h).
 void freetasks();
 
 // Brings what a file says of task i into the table's bounds (p.ntasks tasks): its level, link

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/lock.h"
 #include "model/globals.h"
+#include "model/on_disk.h"
 #include "model/project.h"
 #include "model/report.h"
 
@@ -79,9 +81,33 @@ std::string project_name(std::string_view typed) {
     return name;
 }
 
-int save_project() { return save_project_as(project_name(text_of(p.fname))); }
+int save_project() {
+    return save_project_checked(project_name(text_of(p.fname)), false) == save_result::saved ? 0 : 1;
+}
 
 int save_project_as(const std::string& base) { return save_images(project_images(base)); }
+
+namespace {
+// What a copy expects of the files it is about to replace: as it last loaded or saved them, or
+// as it last found them changed and was told to overwrite.
+project_print overwritten;
+}  // namespace
+
+save_result save_project_checked(const std::string& base, bool overwrite) {
+    const file_images files = project_images(base);
+    if (files.empty()) return save_result::failed;
+    const file_lock lock(base, lock_kind::write);
+    if (lock.busy()) return save_result::busy;
+    const project_print& expected = overwrite ? overwritten : known_project();
+    if (base == known_project().base && !as_printed(expected)) {
+        overwritten = print_now(base);
+        return save_result::changed;
+    }
+    if (save_images(files) != 0) return save_result::failed;
+    remember_project({base, print_of(files[0].first, &files[0].second),
+                      print_of(files[2].first, &files[2].second)});
+    return save_result::saved;
+}
 
 file_images project_images(const std::string& base) {
     // A save under an empty name could never be recalled: an empty name only discards.
@@ -96,6 +122,10 @@ file_images project_images(const std::string& base) {
 
 int save_images(const file_images& files) {
     if (files.empty()) return 1;
+    // Under the project's lock, so that no other copy saves or reads it meanwhile.
+    const std::string& first = files.front().first;
+    const file_lock lock(first.substr(0, first.size() - project_files("").front().size()), lock_kind::write);
+    if (lock.busy()) return 1;
     // The three files are replaced together, all or nothing, so they never disagree.
     std::vector<std::pair<std::string, std::string_view>> views(files.begin(), files.end());
     return replace_files(views) ? 0 : 1;
@@ -106,11 +136,15 @@ void load_new(std::string_view name) {
     set_text(p.fname, " ");
     std::string base = project_name(name);
     if (base.empty()) return;
+    // No other copy saves the project while it is read.
+    const file_lock lock(base, lock_kind::read);
+    if (lock.busy()) return;
 
     // A save stopped part way is first finished or undone, and what it left removed.
     settle_files(project_files(base));
     std::string bytes;
     if (!read_file(base + ".ppp", bytes)) return;
+    const file_print ppp = print_of(base + ".ppp", &bytes);
     if (bytes.compare(0, VERSION_LEN, version) != 0) {
         report_error("Invalid Version.");
         return;
@@ -123,10 +157,12 @@ void load_new(std::string_view name) {
     if (!read_block(bytes, 0, &d, sizeof d)) return no_project("File read error.");
 
     if (!read_file(base + ".ttt", bytes)) return no_project(nullptr);
+    const file_print ttt = print_of(base + ".ttt", &bytes);
     p.ntasks = 0;
     if (!read_tasks(bytes, n)) return no_project(nullptr);
     p.ntasks = static_cast<int16_t>(n);
     repair_project();
+    remember_project({base, ppp, ttt});
 }
 
 } // namespace qv

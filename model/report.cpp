@@ -33,4 +33,25 @@ void progress_ends(progress_of work) {
     if (current) current->progress_ends(work);
 }
 
+held_reports::~held_reports() {
+    connect_reports(before);
+    for (const std::string& text : held) report_error(text.c_str());
+}
+
+void held_reports::settings_loaded() {
+    if (before) before->settings_loaded();
+}
+
+void held_reports::progress_begins(progress_of work) {
+    if (before) before->progress_begins(work);
+}
+
+void held_reports::progress(progress_of work, int step, const char* text) {
+    if (before) before->progress(work, step, text);
+}
+
+void held_reports::progress_ends(progress_of work) {
+    if (before) before->progress_ends(work);
+}
+
 }  // namespace qv

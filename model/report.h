@@ -4,6 +4,9 @@
 // a command-line mode its standard error; with nothing connected nothing is told.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace qv {
 
 // The long pieces of work that show how far they have come.
@@ -37,6 +40,27 @@ public:
 
 private:
     reporter* before;
+};
+
+// The messages of the model held back for the lifetime of this object, then told in their
+// order to whoever took them before: a message waits for a key, and no lock of the folder is
+// held while a key is waited for. The long work's progress passes at once.
+class held_reports : public reporter {
+public:
+    held_reports() : before(connect_reports(this)) {}
+    ~held_reports() override;
+    held_reports(const held_reports&) = delete;
+    held_reports& operator=(const held_reports&) = delete;
+
+    void error(const char* text) override { held.emplace_back(text); }
+    void settings_loaded() override;
+    void progress_begins(progress_of work) override;
+    void progress(progress_of work, int step, const char* text) override;
+    void progress_ends(progress_of work) override;
+
+private:
+    reporter* before;
+    std::vector<std::string> held;
 };
 
 void report_error(const char* text);

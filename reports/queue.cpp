@@ -1,11 +1,13 @@
 // The print queue's commands.
 #include "reports/queue.h"
 
+#include <functional>
 #include <string>
 
 #include "forms/editors.h"
 #include "host/append.h"
 #include "host/host.h"
+#include "host/lock.h"
 #include "ui/colours.h"
 #include "model/globals.h"
 #include "reports/output.h"
@@ -53,10 +55,33 @@ void show_printing(const std::string& report) {
     show_now();
 }
 
+// Every change of the queue is made under its lock, so that requests another copy adds are
+// kept; the message waits until the lock is let go.
+bool changed_under_lock(const std::function<bool()>& change, const char* message) {
+    bool done;
+    {
+        const file_lock lock(QUEUE_FILE, lock_kind::write);
+        done = !lock.busy() && change();
+    }
+    if (!done) error(message);
+    return done;
+}
+
 bool empty_queue() {
-    if (replace_file(QUEUE_FILE, "")) return true;
-    error("File opening error.");
-    return false;
+    return changed_under_lock([] { return replace_file(QUEUE_FILE, ""); }, "File opening error.");
+}
+
+// The requests printed leave the queue; those another copy added meanwhile stay. A queue
+// another copy emptied or began anew is left as it is.
+void remove_printed(const std::string& printed) {
+    changed_under_lock(
+        [&] {
+            std::string now;  // nothing when the queue is gone
+            read_file(QUEUE_FILE, now);
+            if (!now.starts_with(printed)) return true;
+            return replace_file(QUEUE_FILE, now.substr(printed.size()));
+        },
+        "File opening error.");
 }
 }  // namespace
 
@@ -80,7 +105,12 @@ void print_queu() {
     if (getkey() == K_ESC) return;
 
     std::string queue;
-    if (!read_file(QUEUE_FILE, queue)) {
+    bool read;
+    {
+        const file_lock lock(QUEUE_FILE, lock_kind::read);
+        read = !lock.busy() && read_file(QUEUE_FILE, queue);
+    }
+    if (!read) {
         error("File opening error.");
         return;
     }
@@ -92,7 +122,7 @@ void print_queu() {
         // A name that is none of the reports is passed over.
         if (const report_entry* r = report_named(report.c_str())) run_report(*r, project.c_str());
     }
-    empty_queue();
+    remove_printed(queue);
 }
 
 void deactivate_queu() {
@@ -103,7 +133,7 @@ void deactivate_queu() {
 void queue_request(std::string_view report, std::string_view project) {
     std::string request;
     request.append(report).append("\n").append(project).append("\n");
-    if (!append_file(QUEUE_FILE, request)) error("File write error.");
+    changed_under_lock([&] { return append_file(QUEUE_FILE, request); }, "File write error.");
 }
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "forms/editors.h"
 #include "ui/colours.h"
@@ -91,12 +92,13 @@ void keep_in_palette(sysinfo& c) {
 }  // namespace
 
 void display() {
+    const std::string opened = settings_on_disk();
     draw_screen();
     sysinfo c = s;
     if (walk(c) == K_F10) {
         keep_in_palette(c);
         s = c;
-        save_settings();
+        save_settings_since(opened);
     }
     clear();
 }

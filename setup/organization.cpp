@@ -347,11 +347,12 @@ int walk(orgcopy& c) {
 
 void organization() {
     orgcopy c{s, sp};
+    const std::string opened = settings_on_disk();
     draw_screen(c);
     if (walk(c) != K_F10) return;
     s = c.s;
     sp = c.sp;
-    save_settings();
+    save_settings_since(opened);
 }
 
 }  // namespace qv

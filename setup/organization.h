@@ -5,7 +5,8 @@
 namespace qv {
 
 // Edits working copies of s and sp on one screen of 30 fields; F10 stores them and rewrites
-// the settings file, Esc or F2 drops every change.
+// the settings file (asking first when another copy changed it since the screen opened), Esc or
+// F2 drops every change.
 void organization();
 
 }  // namespace qv

@@ -1,6 +1,6 @@
 // The timesheet and expense screens. Both edit their store in place, entry by entry, and write
-// the store's file only when left with F10; F2 and Esc keep the changes in memory for a later
-// F10 or for posting. An entry holding hours or dollars without an employee or supplier of the
+// the store's file only when left with F10, merged with what other copies wrote to it meanwhile
+// (model/stores.h); F2 and Esc keep the changes in memory for a later F10 or for posting. An entry holding hours or dollars without an employee or supplier of the
 // tables could never be posted: it cannot be left for another entry or with F10, and F2 or Esc
 // give it back as it was when the user came to it.
 #include "track/entry.h"
@@ -21,6 +21,7 @@
 #include "screen/keys.h"
 #include "screen/video.h"
 #include "track/pending.h"
+#include "track/posting_record.h"
 
 namespace qv {
 
@@ -157,7 +158,7 @@ template <typename E> class entry_screen {
         do {
             key = edit(field_);
         } while (!ends(key));
-        if (key == K_F10) l_.save();
+        if (key == K_F10) save_settled(l_.save);
         closedialog(FRAME);
     }
 

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/lock.h"
 #include "ui/colours.h"
 #include "model/globals.h"
 #include "model/outline.h"
 #include "model/project_file.h"
+#include "model/report.h"
 #include "model/stores.h"
 #include "model/text.h"
 #include "reports/output.h"
@@ -121,8 +123,14 @@ template <typename E> refusal post_entry(const E& e) {
     return k < 0 ? refusal::charge_number : book_entry(e, k);
 }
 
-// Loads a project by name; why its entries cannot be posted when it does not load.
-refusal load_project(const std::string& name) {
+// Loads a project by name, its lock held in `lock` until it is saved, so that no other copy
+// saves it meanwhile; why its entries cannot be posted when it does not load.
+refusal load_project(const std::string& name, file_lock& lock) {
+    lock = file_lock(name, lock_kind::write);
+    if (lock.busy()) {
+        load_new("");
+        return refusal::project_unsaved;
+    }
     load_new(name);
     if (p.ntasks > 0) return refusal::none;
     return file_exists(name + ".ppp") ? refusal::project_unloadable : refusal::project_missing;
@@ -150,7 +158,7 @@ bool save_posted(const std::string& name, std::vector<std::string> charged, post
         record_saved(record);
         return true;
     }
-    error("File saving error.");
+    report_error("File saving error.");
     return false;
 }
 
@@ -171,6 +179,7 @@ int post_store(E (&store)[N], int row, int col, std::vector<refusal>& why, posti
     std::array<refusal, N> found{}; // by place in sorted
     int bad = 0, first = 0, first_bad = 0;
     std::string loaded;
+    file_lock held;  // the lock of the project loaded
     refusal project = refusal::none;
     why.clear();
     auto keep = [&](int i, refusal r) {
@@ -196,7 +205,7 @@ int post_store(E (&store)[N], int row, int col, std::vector<refusal>& why, posti
         if (project_of(x) != loaded) {
             if (!loaded.empty()) finish(e);
             loaded = project_of(x);
-            project = load_project(loaded);
+            project = load_project(loaded, held);
             first = e;
             first_bad = bad;
         }
@@ -326,19 +335,29 @@ void sort_by_proj() {
     sort_store(ex);
 }
 
-void post() {
-    opendialog(1, s.pcolor, BOX);
-    putstr(11, 21, "Posting Timesheets and Expenses");
-    putstr(12, 21, "Sorting entries.");
-    show_now();
+namespace {
+// A phase's record goes once its store is written without the entries posted. A store that
+// could not be written leaves the record, and memory keeps the posting's outcome, until the
+// stores are next written (see settle_posting_from_memory).
+bool saved_or_left(bool saved) {
+    if (saved)
+        remove_posting_record();
+    else
+        keep_posting_outcome();
+    return saved;
+}
+
+// The posting proper, with both stores' locks held: the stores as the files hold them with this
+// copy's changes, each phase's record gone once its store is written without the entries posted.
+bool post_held(not_posted& np) {
     // Charged projects with the entries left in a store that cannot be rewritten would be
     // charged again at the next posting. The files hold the stores as memory does before a
     // phase begins, so that its record tells a store file not yet written after it.
     if (!may_replace(TIMESHEET_FILE) || !may_replace(EXPENSE_FILE) || !may_replace(POSTING_RECORD) ||
-        !settle_posting_from_memory()) {
-        error("File opening error.");
-        closedialog(BOX);
-        return;
+        !settle_posting_from_memory() || !merge_store(TIMESHEET_FILE) || !merge_store(EXPENSE_FILE) ||
+        !write_store(TIMESHEET_FILE) || !write_store(EXPENSE_FILE)) {
+        report_error("File opening error.");
+        return false;
     }
     posting_record timesheets{TIMESHEET_FILE, sum_of(image(ts)), {}};
     posting_record expenses{EXPENSE_FILE, sum_of(image(ex)), {}};
@@ -348,21 +367,34 @@ void post() {
         if (is_empty(e)) make_free(e);
     sort_by_proj();
 
-    // Each phase's record goes once its store is written without the entries posted.
-    not_posted np;
     putstr(13, 21, "Posting Timesheet entry:");
     show_count(14, 21, "%d bad timesheet entries found.",
                post_store(ts, 13, 46, np.timesheets, timesheets));
-    if (save_timesheets()) {
-        delete_file(POSTING_RECORD);
-        putstr(15, 21, "Posting expense entry:");
-        show_count(16, 21, "%u bad expense entries found.",
-                   post_store(ex, 15, 44, np.expenses, expenses));
-        if (save_expenses()) {
-            delete_file(POSTING_RECORD);
-            pause("Posting complete.");
-        }
+    if (!saved_or_left(save_timesheets())) return false;
+    putstr(15, 21, "Posting expense entry:");
+    show_count(16, 21, "%u bad expense entries found.",
+               post_store(ex, 15, 44, np.expenses, expenses));
+    return saved_or_left(save_expenses());
+}
+} // namespace
+
+void post() {
+    opendialog(1, s.pcolor, BOX);
+    putstr(11, 21, "Posting Timesheets and Expenses");
+    putstr(12, 21, "Sorting entries.");
+    show_now();
+    not_posted np;
+    bool complete = false;
+    {
+        // Messages wait for a key: they are shown once the locks are let go.
+        held_reports later;
+        const tracking_locks locks;
+        if (locks.busy())
+            report_error("File opening error.");
+        else
+            complete = post_held(np);
     }
+    if (complete) pause("Posting complete.");
     closedialog(BOX);
     show_not_posted(np);
 }

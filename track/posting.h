@@ -9,7 +9,10 @@ namespace qv {
 // project, keeps the entries it could not charge for the next posting, lists them on the screen
 // with the reason and leaves no project in memory. Nothing is posted unless both store files
 // and the posting record (see posting_record.h) can be written: wherever a posting stops, by a
-// kill, a full disk or a failed save, the next start and posting charge each entry once.
+// kill, a full disk or a failed save, the next start and posting charge each entry once. Both
+// stores' locks are held from the start to the end, each project's while it is loaded and
+// saved: what is posted is what the store files held when posting took their locks, with this
+// copy's own changes; entries other copies enter meanwhile wait for the next posting.
 void post();
 
 // Orders both stores by project name, byte by byte, free entries last.

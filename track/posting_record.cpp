@@ -3,7 +3,6 @@
 #include "track/posting_record.h"
 
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -11,6 +10,7 @@
 
 #include "host/host.h"
 #include "model/globals.h"
+#include "model/report.h"
 #include "model/stores.h"
 
 namespace qv {
@@ -134,11 +134,6 @@ std::optional<posting_record> parse_record(std::string_view text) {
     return r;
 }
 
-// The store a record's name stands for, in memory.
-std::string_view store_image(const std::string& store) {
-    return store == TIMESHEET_FILE ? image(ts) : image(ex);
-}
-
 // Frees the first entry of a store with these bytes.
 template <typename E, std::size_t N> void free_entry(E (&store)[N], std::string_view bytes) {
     for (E& e : store) {
@@ -170,11 +165,31 @@ bool settle_record(posting_record& r) {
     for (posted_project& pr : r.projects)
         if (!pr.done) pr.done = saved_as_recorded(pr);
     // A store changed since the phase began was written without the entries posted.
-    if (sum_of(store_image(r.store)) == r.before)
+    if (sum_of(store_as_read(r.store)) == r.before)
         for (const posted_project& pr : r.projects)
             for (const std::string& e : pr.entries)
                 if (pr.done) free_entry(r.store, e);
-    return store_on_disk(r.store);
+    return write_store(r.store);
+}
+
+// The record this copy last wrote, or found and could not settle, while no other copy has
+// settled it: its text, and the stores as the posting or the settling left memory.
+struct own_record {
+    std::string text, timesheets, expenses;
+};
+std::optional<own_record> own;
+
+void adopt(const std::string& text) { own = own_record{text, std::string(image(ts)), std::string(image(ex))}; }
+
+// Settles a record against the store files, memory first taking what other copies wrote.
+bool settle_from_files(const std::string& text) {
+    if (!merge_store(TIMESHEET_FILE) || !merge_store(EXPENSE_FILE)) return false;
+    std::optional<posting_record> r = parse_record(text);
+    if ((r && !settle_record(*r)) || !remove_posting_record()) {
+        adopt(text);
+        return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -183,7 +198,10 @@ file_sum sum_of(std::string_view bytes) {
 }
 
 bool write_posting_record(const posting_record& record) {
-    return replace_file(POSTING_RECORD, record_text(record));
+    const std::string text = record_text(record);
+    if (!replace_file(POSTING_RECORD, text)) return false;
+    own = own_record{text, {}, {}};
+    return true;
 }
 
 bool record_save(posting_record& record, const std::string& name, const file_images& files,
@@ -202,35 +220,46 @@ void record_saved(posting_record& record) {
     write_posting_record(record);
 }
 
-bool store_on_disk(const std::string& store) {
-    const std::string_view memory = store_image(store);
-    std::string bytes;
-    if (read_file(store, bytes) && bytes == memory) return true;
-    return replace_file(store, memory);
-}
-
 bool settle_posting() {
+    own.reset();
+    const tracking_locks locks;
+    if (locks.busy()) return true;
     // A kill while the record was written leaves its temporary file.
     settle_files({POSTING_RECORD});
     std::string text;
-    if (!read_file(POSTING_RECORD, text)) return true;
-    std::optional<posting_record> r = parse_record(text);
-    if (r && !settle_record(*r)) return false;
-    return delete_file(POSTING_RECORD);
+    return !read_file(POSTING_RECORD, text) || settle_from_files(text);
 }
 
 bool settle_posting_from_memory() {
-    return store_on_disk(TIMESHEET_FILE) && store_on_disk(EXPENSE_FILE) &&
-           (!file_exists(POSTING_RECORD) || delete_file(POSTING_RECORD));
+    settle_files({POSTING_RECORD});
+    std::string text;
+    const bool there = read_file(POSTING_RECORD, text);
+    if (own && there && text == own->text)
+        return write_store(TIMESHEET_FILE) && write_store(EXPENSE_FILE) && remove_posting_record();
+    if (own && !own->timesheets.empty()) {
+        take_as_read(TIMESHEET_FILE, own->timesheets);
+        take_as_read(EXPENSE_FILE, own->expenses);
+    }
+    own.reset();
+    return !there || settle_from_files(text);
 }
 
-void make_free(tsentry& e) {
-    std::memset(&e, 0, sizeof e);
-    e.emp = FREE_ENTRY;
+bool remove_posting_record() {
+    if (file_exists(POSTING_RECORD) && !delete_file(POSTING_RECORD)) return false;
+    own.reset();
+    return true;
 }
-void make_free(exentry& e) {
-    std::memset(&e, 0, sizeof e);
-    e.sup = FREE_ENTRY;
+
+void keep_posting_outcome() {
+    if (own) adopt(own->text);
+}
+
+bool save_settled(bool (*save)()) {
+    held_reports later;
+    const tracking_locks locks;
+    if (!locks.busy() && settle_posting_from_memory()) return save();
+    report_error("File opening error.");
+    return false;
 }
 
 } // namespace qv

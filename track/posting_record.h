@@ -51,27 +51,39 @@ bool record_save(posting_record& record, const std::string& name, const file_ima
 // project's files.
 void record_saved(posting_record& record);
 
-// Makes a store's file ("xxxx0002" or "xxxx0003") hold what memory holds, writing it only where
-// it differs; false when it could not be written.
-bool store_on_disk(const std::string& store);
-
 // Settles a posting stopped by a kill, at every start, on the stores just loaded from their
 // files: a project not marked done is done when its files (their interrupted save settled
-// first) are those the record expects. While the store loaded is still as the phase found it,
-// the entries of the done projects are freed in it, an entry for each the record lists, and its
-// file is made to hold it; then the record goes. A record that does not read whole (not
+// first) are those the record expects. While the store's file is still as the phase found it,
+// the entries of the done projects are freed in memory, an entry for each the record lists, and
+// its file is made to hold it; then the record goes. A record that does not read whole (not
 // the program's, or damaged) goes without changing a store. False, keeping the record, when the
-// store could not be written or the record removed.
+// store could not be written or the record removed; memory then keeps what was freed, and the
+// record is this copy's to settle from memory (see settle_posting_from_memory). Both stores'
+// locks are held meanwhile; a posting another copy is running holds them, and its record is
+// left to it.
 bool settle_posting();
 
-// Settles a posting of this run that stopped (its store file not written), before the next
-// posting: memory already lacks the entries posted, so the store files are made to hold memory
-// (see store_on_disk) and the record goes. False, keeping the record, when a file could not be
-// written or the record removed.
+// Settles, before the stores are next written (a posting, a save of a store), a record found
+// while the program runs, with both stores' locks already held (tracking_locks). A record this
+// copy left (its posting's store file not written, or its settling) and that no other copy has
+// settled since: memory already lacks the entries posted, so the store files are made to hold
+// memory and the record goes. Any other record, left by another copy stopped by a kill, is
+// settled against the store files as at a start, memory first taking what other copies wrote
+// (see merge_store); and when another copy settled this copy's own record, memory counts what
+// that posting left as what the files hold. False, keeping the record, when a file could not
+// be written or the record removed.
 bool settle_posting_from_memory();
 
-// Frees an entry as posting leaves it: number 999, every other field empty.
-void make_free(tsentry& e);
-void make_free(exentry& e);
+// Removes the record once its phase's store is written without the entries posted.
+bool remove_posting_record();
+// A phase's store file could not be written: memory keeps the posting's outcome, and the record
+// is this copy's to settle from memory.
+void keep_posting_outcome();
+
+// Saves a store (save_timesheets or save_expenses) under both stores' locks, a posting record
+// settled first (see settle_posting_from_memory), so that a posting stopped in another copy
+// never has its entries charged twice. "File opening error." when it cannot, once the locks are
+// let go.
+bool save_settled(bool (*save)());
 
 } // namespace qv

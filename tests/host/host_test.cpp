@@ -40,10 +40,13 @@ int may_replace_as_user(const std::string& name) {
     return as_user([&] { return may_replace(name) ? 1 : 0; });
 }
 
+// The child stopped_after ran last, whose number the helpers of its replacement carry.
+pid_t stopped_child = 0;
+
 // Runs a replacement in a child that stops after the given step of replace_files, as a kill
 // there would; false when the replacement ended before reaching that step.
 bool stopped_after(int step, const std::function<void()>& replace) {
-    pid_t pid = ::fork();
+    pid_t pid = stopped_child = ::fork();
     if (pid == 0) {
         set_replace_stop([step](int reached) {
             if (reached == step) ::_exit(0);
@@ -283,19 +286,20 @@ TEST_F(HostFiles, AFailedRenamePutsTheOldFilesBack) {
     EXPECT_EQ(replace_file_status(at("a.ppp"), "x"), replace_status::not_written);
     set_rename_fault(false);
     EXPECT_EQ(contents(dir / "a.ppp"), "ppp old");
-    EXPECT_FALSE(fs::exists(dir / "a.ppp.tmp~"));
+    EXPECT_FALSE(fs::exists(dir / helper_name("a.ppp", replace_helper::temporary)));
 }
 
 // The record or the second link of an old file cannot be made (something is in the way): the
 // save fails before any rename.
 TEST_F(HostFiles, ASetThatCannotBeRecordedStaysOld) {
-    for (const char* blocker : {"a.ppp.intent~", "a.ttt.old~"}) {
+    for (const std::string& blocker :
+         {helper_name("a.ppp", replace_helper::intent), helper_name("a.ttt", replace_helper::old_link)}) {
         old_set();
         fs::create_directories(dir / blocker / "x");
         EXPECT_FALSE(replace_files(set_of("new"))) << blocker;
         EXPECT_EQ(set_state(), "old") << blocker;
         std::set<std::string> expect = THE_SET;
-        expect.insert({blocker, std::string(blocker) + "/x"});
+        expect.insert({blocker, blocker + "/x"});
         EXPECT_EQ(left(), expect) << blocker;
         fs::remove_all(dir / blocker);
     }
@@ -324,7 +328,8 @@ TEST_F(HostFiles, AStoppedReplacementSettlesWhollyOldOrNew) {
             } else {
                 // The next replacement in the folder, of another file, settles the record.
                 ASSERT_TRUE(replace_files({{at("other"), "x"}}));
-                EXPECT_FALSE(fs::exists(dir / "a.ppp.intent~")) << c.what;
+                EXPECT_FALSE(fs::exists(dir / helper_name("a.ppp", replace_helper::intent, stopped_child)))
+                    << c.what;
                 EXPECT_EQ(set_state(), c.settles_to) << c.what << " (a save)";
                 settle_files(set_names());
                 fs::remove(dir / "other");
@@ -339,26 +344,30 @@ TEST_F(HostFiles, AStoppedReplacementSettlesWhollyOldOrNew) {
 // A record that is not whole, or a file it names damaged before it was renamed, is discarded:
 // the files renamed get their old files back.
 TEST_F(HostFiles, ARecordThatCannotBeCompletedIsDiscarded) {
+    // The helpers of the stopped child's replacement.
+    const auto helper = [&](const char* file, replace_helper kind) {
+        return dir / helper_name(file, kind, stopped_child);
+    };
+    const auto record = [&] { return helper("a.ppp", replace_helper::intent); };
     struct Case {
         const char* what;
         int step;
         std::function<void()> damage;
     } cases[] = {
-        {"a torn record", 5,
-         [&] { fs::resize_file(dir / "a.ppp.intent~", fs::file_size(dir / "a.ppp.intent~") - 3); }},
+        {"a torn record", 5, [&] { fs::resize_file(record(), fs::file_size(record()) - 3); }},
         {"a record's sum", 5,
          [&] {
-             std::string r = contents(dir / "a.ppp.intent~");
+             std::string r = contents(record());
              r[r.find("ttt")] = 'x';
-             write(dir / "a.ppp.intent~", r);
+             write(record(), r);
          }},
-        {"a short temporary file", 6, [&] { write(dir / "a.ddd.tmp~", "ddd ne"); }},
-        {"a lost temporary file", 7, [&] { fs::remove(dir / "a.ttt.tmp~"); }},
+        {"a short temporary file", 6, [&] { write(helper("a.ddd", replace_helper::temporary), "ddd ne"); }},
+        {"a lost temporary file", 7, [&] { fs::remove(helper("a.ttt", replace_helper::temporary)); }},
     };
     for (const Case& c : cases) {
         old_set();
         ASSERT_TRUE(stopped_after(c.step, [&] { replace_files(set_of("new")); })) << c.what;
-        ASSERT_TRUE(fs::exists(dir / "a.ppp.intent~"));
+        ASSERT_TRUE(fs::exists(record()));
         c.damage();
         settle_files(set_names());
         EXPECT_EQ(set_state(), "old") << c.what;

@@ -628,7 +628,8 @@ TEST_F(InterruptedSave, StoppedAfterEachStep) {
             if (other_save_first) {
                 set_text(p.fname, "other");
                 ASSERT_EQ(save_project(), 0);
-                EXPECT_FALSE(std::filesystem::exists("demo.ppp.intent~")) << "settled: " << c.step;
+                EXPECT_FALSE(std::filesystem::exists(helper_name("demo.ppp", replace_helper::intent, child)))
+                    << "settled: " << c.step;
                 expect.insert({"other.ppp", "other.ddd", "other.ttt"});
             }
             EXPECT_EQ(load_demo(), c.loads)

@@ -247,7 +247,8 @@ TEST_F(Stores, FailedSavesKeepTheOldFile) {
     ASSERT_EQ(::chmod(".", 0755), 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save must fail";
     EXPECT_EQ(file_bytes("xxxx0001"), before);
-    EXPECT_TRUE(test::file_bytes("xxxx0001.tmp~").empty()) << "no temporary left behind";
+    EXPECT_TRUE(test::file_bytes(helper_name("xxxx0001", replace_helper::temporary, child)).empty())
+        << "no temporary left behind";
 }
 
 // What a kill left of a single file's save, a temporary file or an old link, is gone after the
@@ -265,32 +266,35 @@ TEST_F(Stores, LeftoversOfAKilledSaveGoAtTheNextStartOrSave) {
     write_bytes("notes.tmp~", "not the program's");
     const std::map<std::string, std::string> before = files_here();
     const std::function<void()> next_start = [this] { ASSERT_EQ(reload(), ""); };
+    constexpr replace_helper temporary = replace_helper::temporary;
     struct Case {
-        const char* left;
+        const char* file;
+        replace_helper helper;
         const char* next;
         std::function<void()> then;
     } cases[] = {
-        {"xxxx0001.tmp~", "start", next_start},
-        {"xxxx0002.tmp~", "start", next_start},
-        {"xxxx0003.tmp~", "start", next_start},
-        {"tasks.act.tmp~", "start", next_start},
-        {"queu.rpt.tmp~", "start", next_start},
-        {"demo.ttt.tmp~", "start", next_start},
-        {"demo.ppp.old~", "start", next_start},
-        {"xxxx0001.tmp~", "save", [] { ASSERT_TRUE(save_settings()); }},
-        {"xxxx0002.tmp~", "save", [] { ASSERT_TRUE(save_timesheets()); }},
-        {"xxxx0003.tmp~", "save", [] { ASSERT_TRUE(save_expenses()); }},
+        {"xxxx0001", temporary, "start", next_start},
+        {"xxxx0002", temporary, "start", next_start},
+        {"xxxx0003", temporary, "start", next_start},
+        {"tasks.act", temporary, "start", next_start},
+        {"queu.rpt", temporary, "start", next_start},
+        {"demo.ttt", temporary, "start", next_start},
+        {"demo.ppp", replace_helper::old_link, "start", next_start},
+        {"xxxx0001", temporary, "save", [] { ASSERT_TRUE(save_settings()); }},
+        {"xxxx0002", temporary, "save", [] { ASSERT_TRUE(save_timesheets()); }},
+        {"xxxx0003", temporary, "save", [] { ASSERT_TRUE(save_expenses()); }},
     };
     for (const Case& c : cases) {
-        const std::string left = c.left;
-        const std::string file = left.substr(0, left.size() - 5);
+        // Left by a killed copy that had the number of this one.
+        const std::string left = helper_name(c.file, c.helper);
+        const std::string file = c.file;
         // As a kill leaves them: part of the new contents, or a second link to the old file.
-        if (left.ends_with(".old~"))
+        if (c.helper == replace_helper::old_link)
             std::filesystem::create_hard_link(file, left);
         else
             write_bytes(left, before.at(file).substr(0, before.at(file).size() / 2) + "part");
         c.then();
-        EXPECT_EQ(files_here(), before) << c.left << ", then the next " << c.next;
+        EXPECT_EQ(files_here(), before) << left << ", then the next " << c.next;
         std::filesystem::remove(left);
     }
 }

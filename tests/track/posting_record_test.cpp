@@ -206,7 +206,8 @@ TEST_F(SettlePosting, EachStateAStartFinds) {
          2},
         {"a record's temporary file",
          [](SettlePosting&, posting_record&) {
-             test::write_bytes(std::string(POSTING_RECORD) + ".tmp~", "quorvanteria posting 1\n");
+             test::write_bytes(helper_name(POSTING_RECORD, replace_helper::temporary),
+                               "quorvanteria posting 1\n");
          },
          2},
     };
@@ -224,7 +225,7 @@ TEST_F(SettlePosting, EachStateAStartFinds) {
                 const bool timesheets = store == std::string(TIMESHEET_FILE);
                 EXPECT_EQ(left(timesheets ? EXPENSE_FILE : TIMESHEET_FILE), 2) << "the other store";
                 EXPECT_FALSE(file_exists(POSTING_RECORD));
-                EXPECT_FALSE(file_exists(std::string(POSTING_RECORD) + ".tmp~"));
+                EXPECT_FALSE(file_exists(helper_name(POSTING_RECORD, replace_helper::temporary)));
                 EXPECT_EQ(file_bytes(store), std::string(timesheets ? image(ts) : image(ex)))
                     << "the file holds the store";
             }
