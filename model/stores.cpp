@@ -225,7 +225,9 @@ void take_as_read(const std::string& store, std::string_view bytes) {
     (is_timesheets(store) ? timesheets_read : expenses_read) = bytes;
 }
 
+// The wait for the second is not begun when the first was given up.
 tracking_locks::tracking_locks()
-    : timesheets_(TIMESHEET_FILE, lock_kind::write), expenses_(EXPENSE_FILE, lock_kind::write) {}
+    : timesheets_(TIMESHEET_FILE, lock_kind::write),
+      expenses_(timesheets_.busy() ? file_lock() : file_lock(EXPENSE_FILE, lock_kind::write)) {}
 
 }  // namespace qv
