@@ -7,7 +7,10 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "files/file_commands.h"
 #include "main/rescue.h"
@@ -16,6 +19,7 @@
 #include "model/project_file.h"
 #include "screen/keys.h"
 #include "support/builders.h"
+#include "support/copies.h"
 #include "support/fixture.h"
 #include "wbs/wbs_screen.h"
 
@@ -58,6 +62,38 @@ TEST_F(Rescue, AChangedProjectIsKeptBesideItsOwnFiles) {
     EXPECT_EQ(text_of(t[3]->name), "Changed since");
     EXPECT_EQ(text_of(p.fname), "Apollo.sav") << "the header names the files it is in";
     EXPECT_EQ(+p.changed, 0) << "as every project file holds it";
+}
+
+// Two copies of the program with the changed project end at the same moment: each keeps it
+// under a name of its own, neither replacing the other's copy.
+TEST_F(Rescue, TwoCopiesKeptAtOnceTakeTwoNames) {
+    for (int round = 0; round < 5; ++round) {
+        for (const char* ext : {".ppp", ".ddd", ".ttt"})
+            for (const char* kept : {"Apollo.sav", "Apollo.sa1"}) std::filesystem::remove(std::string(kept) + ext);
+        std::vector<std::unique_ptr<test::other_copy>> copies;
+        for (const char* task : {"first copy", "second copy"})
+            copies.push_back(std::make_unique<test::other_copy>([task](test::other_copy& me) {
+                set_text(t[3]->name, task);
+                me.tell_and_wait();
+                bool failed = false;
+                const std::string name = rescue_project(failed);
+                return failed ? 1 : name == "Apollo.sav" ? 10 : name == "Apollo.sa1" ? 11 : 2;
+            }));
+        for (auto& c : copies) ASSERT_TRUE(c->heard());
+        for (auto& c : copies) c->go();
+        const int first = copies[0]->result(), second = copies[1]->result();
+        EXPECT_EQ(first + second, 21) << "round " << round << ": the names kept under (10 .sav, 11 .sa1)";
+        for (const char* kept : {"Apollo.sav", "Apollo.sa1"}) {
+            freetasks();
+            load_new(kept);
+            ASSERT_EQ(+p.ntasks, 13) << kept;
+            const std::string task(text_of(t[3]->name));
+            EXPECT_TRUE(task == "first copy" || task == "second copy") << kept << ": " << task;
+        }
+        load_new("Apollo");
+        set_text(t[3]->name, "Changed since");
+        p.changed = 1;
+    }
 }
 
 TEST_F(Rescue, NothingIsWrittenWithoutChanges) {
