@@ -24,9 +24,11 @@ namespace qv {
 namespace {
 constexpr off_t SESSION_BYTE = 0, WRITE_BYTE = 1;
 
-// A lock file this copy holds, with how many holds of each kind it has on it.
+// A lock file this copy holds, with how many holds of each kind it has on it. A process forked
+// from this one shares the open file, and so its locks, but they are not its own.
 struct held_file {
     int fd = -1;
+    pid_t owner = ::getpid();
     int holds[3] = {0, 0, 0};  // by lock_kind
     int& of(lock_kind kind) { return holds[static_cast<int>(kind)]; }
     bool unused() const { return holds[0] == 0 && holds[1] == 0 && holds[2] == 0; }
@@ -98,16 +100,27 @@ void close_if_unused(const std::string& file) {
     held.erase(it);
 }
 
+// This process's hold on a lock file; none for one the process it was forked from holds (the
+// parent keeps the lock: closing the shared file here does not let it go).
+held_file* own_hold(const std::string& file) {
+    auto it = held.find(file);
+    if (it == held.end()) return nullptr;
+    if (it->second.owner == ::getpid()) return &it->second;
+    ::close(it->second.fd);
+    held.erase(it);
+    return nullptr;
+}
+
 // One try at a hold of the kind; errno tells why it failed.
 bool try_hold(const std::string& file, lock_kind kind) {
-    auto it = held.find(file);
-    const bool fresh = it == held.end();
+    held_file* own = own_hold(file);
+    const bool fresh = own == nullptr;
     if (fresh) {
         const int fd = open_lock_file(file);
         if (fd < 0) return false;
-        it = held.emplace(file, held_file{fd}).first;
+        own = &held.emplace(file, held_file{fd}).first->second;
     }
-    held_file& f = it->second;
+    held_file& f = *own;
     ++f.of(kind);
     if (apply(f, kind) != 0) {
         const int why = errno;
@@ -138,9 +151,9 @@ lock_result hold(const std::string& file, lock_kind kind, int wait_ms) {
 }
 
 void let_go(const std::string& file, lock_kind kind) {
-    auto it = held.find(file);
-    if (it == held.end()) return;
-    held_file& f = it->second;
+    held_file* own = own_hold(file);
+    if (!own) return;
+    held_file& f = *own;
     --f.of(kind);
     apply(f, kind);
     if (!f.unused()) return;
@@ -188,8 +201,7 @@ void file_lock::release() {
 bool session_elsewhere(const std::string& base) {
     std::optional<std::string> file = followed(lock_file_of(base));
     if (!file) return false;
-    auto it = held.find(*file);
-    if (it != held.end()) return session_held_elsewhere(it->second.fd);
+    if (const held_file* own = own_hold(*file)) return session_held_elsewhere(own->fd);
     const int fd = ::open(file->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     const bool elsewhere = session_held_elsewhere(fd);

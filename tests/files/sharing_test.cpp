@@ -182,11 +182,7 @@ TEST_F(SharedFiles, AReadOnlyFolderGoesWithoutLocks) {
 // within two seconds and writes nothing; the project stays changed, and once the lock is let
 // go it saves.
 TEST_F(SharedFiles, AProjectLockKeptTooLongLosesNothing) {
-    // Saved without File, Save, which would hold the project's session lock: the child would
-    // share it.
-    test::open_project(test::sample_outline(3));
-    set_text(p.fname, "alpha");
-    ASSERT_EQ(save_project(), 0);
+    saved_here("first");
     other_copy holder([](other_copy& me) {
         const file_lock lock("alpha", lock_kind::write);
         me.tell_and_wait();

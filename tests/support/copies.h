@@ -1,8 +1,6 @@
 // Other copies of the program in the test's folder, for the tests of sharing a folder: each a
 // forked child that runs a body with what the parent has in memory and ends with the body's
-// result, talking with the parent through two pipes so that the two can take turns. A lock the
-// parent holds when it forks is shared with the child (the two hold one open file), so the
-// parent forks holding none of those the test is about.
+// result, talking with the parent through two pipes so that the two can take turns.
 #pragma once
 
 #include <sys/types.h>
