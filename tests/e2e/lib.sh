@@ -12,6 +12,9 @@ QV_RUN=${QV_RUN:-$QV_PROGRAM}
 : "${QV_SETTINGS_FILE:?QV_SETTINGS_FILE must name the delivered settings file}"
 
 QV_SOCKET="qv-e2e-$$-$RANDOM"
+# The tmux session the functions below drive: a journey with a second copy of the program starts
+# it in a session of another name (QV_TARGET=qv2 qv_start) and drives either by that name.
+QV_TARGET=qv
 QV_WORK=$(mktemp -d /tmp/qv-e2e.XXXXXX)
 QV_TERM=${QV_TERM:-xterm-256color}
 cp "$QV_SETTINGS_FILE" "$QV_WORK/xxxx0001"
@@ -38,10 +41,10 @@ qv_fail() {
 # Arguments: an optional command prefix (for example "faketime 1986-06-01").
 qv_start() {
   local prefix=${1:-}
-  qv_tmux new-session -d -s qv -x 80 -y 25 -c "$QV_WORK" \
+  qv_tmux new-session -d -s "$QV_TARGET" -x 80 -y 25 -c "$QV_WORK" \
     "exec env -i PATH=$PATH HOME=$QV_WORK TERM=$QV_TERM LANG=C.UTF-8 PS1='qv-shell\$ ' sh"
-  qv_tmux set-option -t qv status off >/dev/null
-  qv_tmux resize-window -t qv -x 80 -y 25 >/dev/null 2>&1 || true
+  qv_tmux set-option -t "$QV_TARGET" status off >/dev/null
+  qv_tmux resize-window -t "$QV_TARGET" -x 80 -y 25 >/dev/null 2>&1 || true
   qv_wait 'qv-shell\$'
   qv_run "$prefix"
 }
@@ -50,7 +53,7 @@ qv_start() {
 # its exit status.
 qv_run() { qv_keys "${1:-} $QV_RUN; echo qv-exit-status=\$?" Enter; }
 
-qv_screen() { qv_tmux capture-pane -p -t qv; }
+qv_screen() { qv_tmux capture-pane -p -t "$QV_TARGET"; }
 
 # Waits until the screen shows the extended regular expression; fails after the timeout.
 qv_wait() {
@@ -78,7 +81,7 @@ qv_wait_gone() {
 qv_expect() { qv_screen | grep -Eq -- "$1" || qv_fail "expected on screen: $1"; }
 
 # Sends keys as tmux names them (Enter, Escape, Down, F10, C-Left ...) or literal text with -l.
-qv_keys() { qv_tmux send-keys -t qv "$@"; }
+qv_keys() { qv_tmux send-keys -t "$QV_TARGET" "$@"; }
 
 # Text of one screen row (0-24).
 qv_row() { qv_screen | sed -n "$(($1 + 1))p"; }
@@ -104,7 +107,7 @@ qv_wait_exit() {
   qv_wait 'qv-exit-status=[0-9]+' "${1:-10}"
   qv_wait 'qv-shell\$ *$'
   local state
-  state=$(qv_tmux display-message -p -t qv '#{alternate_on} #{cursor_flag}')
+  state=$(qv_tmux display-message -p -t "$QV_TARGET" '#{alternate_on} #{cursor_flag}')
   [ "$state" = "0 1" ] || qv_fail "terminal not restored (alternate_on cursor_flag: $state)"
 }
 
