@@ -27,11 +27,13 @@ test:
 
 # The random runs at length, optimised and with the sanitizers, one seed after another: the WBS
 # screen's commands (SOAK_COMMANDS for each seed) and random keys into the whole program
-# (SOAK_KEYS for each seed, a million over the four); SOAK_SEEDS, SOAK_COMMANDS and SOAK_KEYS
-# may be set in the environment.
+# (SOAK_KEYS for each seed, a million over the four); then four copies of the program entering
+# timesheets and posting in one folder for SOAK_SHARING_SECONDS. SOAK_SEEDS, SOAK_COMMANDS,
+# SOAK_KEYS and SOAK_SHARING_SECONDS may be set in the environment.
 SOAK_SEEDS ?= 1 2 3 4
 SOAK_COMMANDS ?= 1000000
 SOAK_KEYS ?= 250000
+SOAK_SHARING_SECONDS ?= 600
 soak:
 	@bash scripts/install-deps test
 	$(CMAKE) -S . -B build-soak -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON -DQV_TESTS=ON
@@ -41,6 +43,9 @@ soak:
 		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		build-soak/tests/qv_tests --gtest_filter='*RandomOperations*:*RandomKeys*' || exit 1; \
 	done
+	QV_SOAK_SHARING_SECONDS=$(SOAK_SHARING_SECONDS) \
+		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		build-soak/tests/qv_tests --gtest_filter='*SharedFolderSoak*'
 
 bench:
 	@bash scripts/install-deps bench
