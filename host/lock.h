@@ -5,7 +5,8 @@
 // byte, shared by every copy that holds the project in memory, and the write byte, exclusive
 // while a copy changes what the lock guards and shared while one reads it. A lock is waited for
 // at most LOCK_WAIT_MS; a folder where no lock file can be made (read-only) or a file system
-// without locks goes without. The lock file goes when its last holder lets go.
+// without locks goes without. The lock file goes when its last holder lets go. Lock files hold
+// no work of the user's: their changes do not pass the file-change seam of host.h.
 #pragma once
 
 #include <string>

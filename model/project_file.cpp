@@ -98,7 +98,7 @@ save_result save_project_checked(const std::string& base, bool overwrite) {
     if (files.empty()) return save_result::failed;
     const file_lock lock(base, lock_kind::write);
     if (lock.busy()) return save_result::busy;
-    const project_print& expected = overwrite ? overwritten : known_project();
+    const project_print& expected = overwrite && overwritten.base == base ? overwritten : known_project();
     if (base == known_project().base && !as_printed(expected)) {
         overwritten = print_now(base);
         return save_result::changed;
@@ -122,9 +122,11 @@ file_images project_images(const std::string& base) {
 
 int save_images(const file_images& files) {
     if (files.empty()) return 1;
-    // Under the project's lock, so that no other copy saves or reads it meanwhile.
+    // Under the project's lock, so that no other copy saves or reads it meanwhile; the files are
+    // those of project_files(base), base.ppp first.
     const std::string& first = files.front().first;
-    const file_lock lock(first.substr(0, first.size() - project_files("").front().size()), lock_kind::write);
+    const std::string base = first.substr(0, first.size() - project_files("").front().size());
+    const file_lock lock(base, lock_kind::write);
     if (lock.busy()) return 1;
     // The three files are replaced together, all or nothing, so they never disagree.
     std::vector<std::pair<std::string, std::string_view>> views(files.begin(), files.end());
