@@ -14,6 +14,7 @@ struct plan_link {
     int succ;
     int dpct;
     int lag;
+    int rigid;  // the slot's rigidity, 1-9
 };
 
 // The links of tasks 0 to p.ntasks - 1, by successor in table order and then by slot; a slot
