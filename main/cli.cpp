@@ -15,13 +15,14 @@
 #include "model/globals.h"
 #include "model/project_file.h"
 #include "model/report.h"
+#include "model/schedule_links.h"
 #include "model/stores.h"
 
 namespace qv {
 
 namespace {
 constexpr const char* USAGE = "usage: quorvanteria [--help | --version | --export NAME --format "
-                              "mspdi|csv [--output FILE] | --critical NAME]\n";
+                              "mspdi|csv [--output FILE] | --critical NAME | --schedule NAME]\n";
 
 constexpr const char* HELP =
     "\n"
@@ -39,6 +40,8 @@ constexpr const char* HELP =
     "    --output FILE    into FILE instead of standard output\n"
     "  --critical NAME    the tasks on the critical path of project NAME and the total and\n"
     "                     free float of every task, in days\n"
+    "  --schedule NAME    project NAME scheduled from its links, as F9 on the schedule\n"
+    "                     screen does it, and saved\n"
     "\n"
     "A link from task i to task j at q percent holds j's start at or after i's start plus\n"
     "floor(q x i's duration / 100) days. A task's total float is how many days its start may\n"
@@ -47,10 +50,10 @@ constexpr const char* HELP =
     "after its parent. A task with total float 0 or less is critical. Tasks on a cycle of links\n"
     "are named on standard error and get no float.\n"
     "\n"
-    "Exit status: 0 done, 1 a project or settings file that cannot be read or an output that\n"
-    "cannot be written, 2 arguments not understood.\n";
+    "Exit status: 0 done, 1 a project or settings file that cannot be read, a project that\n"
+    "cannot be saved or an output that cannot be written, 2 arguments not understood.\n";
 
-enum class mode { none, help, version, export_, critical };
+enum class mode { none, help, version, export_, critical, schedule };
 
 struct request {
     mode chosen = mode::none;
@@ -68,6 +71,7 @@ struct option {
 constexpr option options[] = {
     {"--help", mode::help, false},       {"--version", mode::version, false},
     {"--export", mode::export_, true},   {"--critical", mode::critical, true},
+    {"--schedule", mode::schedule, true},
     {"--format", mode::none, true},      {"--output", mode::none, true},
 };
 
@@ -99,7 +103,7 @@ std::string parse(const std::vector<std::string>& args, request& r) {
             continue;
         }
         if (r.chosen != mode::none)
-            return "one of --help, --version, --export and --critical at a time";
+            return "one of --help, --version, --export, --critical and --schedule at a time";
         r.chosen = o->chooses;
         if (value) r.name = *value;
     }
@@ -145,9 +149,11 @@ std::string task_title(int i) {
     return wbs.empty() ? name : wbs + " " + name;
 }
 
-void report_cycles(const std::string& name, const plan_float& floats, std::ostream& err) {
-    for (const std::vector<int>& cycle : floats.cycles) {
-        err << "quorvanteria: " << name << ": tasks on a cycle of links, given no float:";
+// Each cycle's tasks on a line of err, after what became of them.
+void report_cycles(const std::string& name, const std::vector<std::vector<int>>& cycles,
+                   const char* what, std::ostream& err) {
+    for (const std::vector<int>& cycle : cycles) {
+        err << "quorvanteria: " << name << ": tasks on a cycle of links, " << what << ":";
         for (size_t k = 0; k < cycle.size(); ++k) err << (k ? ", " : " ") << task_title(cycle[k]);
         err << '\n';
     }
@@ -169,14 +175,28 @@ bool deliver(const std::string& text, const std::optional<std::string>& output, 
     return false;
 }
 
+// The project scheduled from its links and saved under the name it was loaded by, not changed,
+// as every save stores it; what moved on out, the tasks on a cycle on err.
+int schedule(const std::string& name, std::ostream& out, std::ostream& err) {
+    const links_schedule done = schedule_from_links();
+    report_cycles(name, done.cycles, "left where they are", err);
+    p.changed = 0;
+    if (save_project_as(project_name(name)) != 0) {
+        err << "quorvanteria: " << name << ": File saving error.\n";
+        return 1;
+    }
+    return deliver(moved_line(done.moved) + "\n", {}, out, err) ? 0 : 1;
+}
+
 int run(const request& r, std::ostream& out, std::ostream& err) {
     if (r.chosen == mode::help || r.chosen == mode::version) {
         const std::string text = r.chosen == mode::help ? std::string(USAGE) + HELP
                                                         : std::string(version) + "\n";
         return deliver(text, {}, out, err) ? 0 : 1;
     }
-    if (r.chosen == mode::export_) {
-        // The resources are the employees of the settings.
+    if (r.chosen == mode::export_ || r.chosen == mode::schedule) {
+        // The resources are the employees of the settings; the check figures durations,
+        // penalties and risks with its constants.
         const std::string failure = startup_load();
         if (!failure.empty()) {
             err << "quorvanteria: " << failure << '\n';
@@ -184,9 +204,10 @@ int run(const request& r, std::ostream& out, std::ostream& err) {
         }
     }
     if (!load(r.name, err)) return 1;
+    if (r.chosen == mode::schedule) return schedule(r.name, out, err);
     const std::vector<plan_link> links = plan_links();
     const plan_float floats = float_of_plan(links);
-    report_cycles(r.name, floats, err);
+    report_cycles(r.name, floats.cycles, "given no float", err);
     std::string text;
     if (r.chosen == mode::critical)
         text = float_table(floats);

@@ -63,6 +63,9 @@ TEST_F(CliAlone, EachModeLoadsChecksAndWrites) {
     EXPECT_EQ(run({"--export", "launch", "--format", "mspdi", "--output", "launch.xml"}), 0);
     EXPECT_EQ(out.str(), "");
     EXPECT_TRUE(fs::file_size("launch.xml") > 0);
+    EXPECT_EQ(run({"--schedule", "launch"}), 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(out.str(), "Nothing to move.\n");
 }
 
 TEST_F(CliAlone, ADamagedProjectIsNamedOnTheErrorStream) {
@@ -71,7 +74,8 @@ TEST_F(CliAlone, ADamagedProjectIsNamedOnTheErrorStream) {
     ASSERT_TRUE(replace_file("launch.ttt", ttt.substr(0, 2 * sizeof(task))));
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--critical", "launch"},
-          std::vector<std::string>{"--export", "launch", "--format", "csv"}}) {
+          std::vector<std::string>{"--export", "launch", "--format", "csv"},
+          std::vector<std::string>{"--schedule", "launch"}}) {
         EXPECT_EQ(run(args), 1) << args[0];
         EXPECT_EQ(out.str(), "") << args[0];
         EXPECT_EQ(err.str(), "quorvanteria: launch: File read error.\n") << args[0];
