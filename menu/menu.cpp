@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "model/globals.h"
 #include "screen/keys.h"
@@ -46,6 +47,8 @@ struct walker {
     int highlight;  // highlighted item within it
 };
 
+std::string note;  // menunote's text, for the next menu shown
+
 walker planning_walker = {0, 0};
 walker main_walker = {0, 0};
 
@@ -85,7 +88,8 @@ int menu(int* highlight, int count, const char* const words[], const char* const
         putstra(at[current].row, at[current].col, words[current], revattr(s.scolor));
         movecur(2, 0);
         fillrow(' ', s.scolor, 80);
-        putstr(2, 0, descriptions[current]);
+        putstr(2, 0, note.empty() ? descriptions[current] : note.c_str());
+        note.clear();  // it stays on the row until the next key redraws the description
 
         int key = getkey();
         if (key == K_ENTER) {
@@ -110,6 +114,11 @@ int menu(int* highlight, int count, const char* const words[], const char* const
     }
     *highlight = current;
     return *result;
+}
+
+void menunote(std::string text) {
+    text.resize(std::min<size_t>(text.size(), 80));  // one row
+    note = std::move(text);
 }
 
 int getchoice(int reset, const char* const words[], const char* const descriptions[], const int counts[],

@@ -1,6 +1,8 @@
 // The bar menu in the top three rows and the walkers of the two menu trees.
 #pragma once
 
+#include <string>
+
 namespace qv {
 
 // A menu item below this code starts a submenu at that item number; from it on, a command.
@@ -10,6 +12,10 @@ constexpr int MAXITEMS = 20;  // items of one menu
 // Shows one menu of count items; returns the chosen item (0 to count - 1) or a negative key.
 // *highlight names the item highlighted first and receives the next position.
 int menu(int* highlight, int count, const char* const words[], const char* const descriptions[]);
+
+// A text for the description line (row 2): the next menu shows it there in place of the
+// highlighted word's description until the next key.
+void menunote(std::string text);
 
 // Walk a tree of four parallel tables from where the previous call ended (reset 1: from the top
 // menu); return a command code or an extended key the tree does not use. getchoice serves the

@@ -69,11 +69,11 @@ links_schedule schedule_from_links() {
     links_schedule result;
     const int n = p.ntasks;
     if (n < 1) return result;
-    // The packed record's fields are read by value.
+    // A task's days as the check would first settle them: what the pass then moves is counted.
+    for (int i = 1; i < n; ++i) firstschedule(*t[i]);
     const auto bar = [](int i) { return std::pair<int, int>(+t[i]->sdate, +t[i]->edate); };
     std::vector<std::pair<int, int>> before(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) before[i] = bar(i);
-    for (int i = 1; i < n; ++i) firstschedule(*t[i]);
 
     const std::vector<plan_link> links = plan_links();
     const std::vector<int16_t> parent = findparents();

@@ -9,7 +9,9 @@
 namespace qv {
 
 struct links_schedule {
-    int moved = 0;                         // tasks whose start or end day changed, task 0 aside
+    // Tasks moved or widened, task 0 aside; a task never scheduled is not counted for taking its
+    // first duration alone.
+    int moved = 0;
     std::vector<std::vector<int>> cycles;  // the tasks of each cycle of links, in table order
 };
 

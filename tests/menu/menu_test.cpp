@@ -79,6 +79,22 @@ TEST_F(Menu, HighlightAndDescription) {
     EXPECT_EQ(test::cell_attr(0, 0), s.scolor) << "no highlight left behind";
 }
 
+// A note takes the description line of the next menu shown, cut to the row, until a key.
+TEST_F(Menu, ANoteShowsUntilTheNextKey) {
+    menunote("Done.");
+    int highlight = 2;
+    EXPECT_THROW(menu(&highlight, COUNT, words, descriptions), test::script_exhausted);
+    EXPECT_EQ(term.text(2), padded("Done."));
+    keys({K_RIGHT});
+    EXPECT_THROW(menu(&highlight, COUNT, words, descriptions), test::script_exhausted);
+    EXPECT_EQ(term.text(2), padded("Fourth."));
+
+    menunote(std::string(79, 'n') + "cut");
+    EXPECT_THROW(menu(&highlight, COUNT, words, descriptions), test::script_exhausted);
+    EXPECT_EQ(term.text(2), std::string(79, 'n') + "c");
+    EXPECT_NE(term.text(3, 0, 1), "u") << "nothing runs onto row 3";
+}
+
 TEST_F(Menu, AWordPastColumn79StartsRowOne) {
     const std::string w68(68, 'A'), w9(9, 'B'), w10(10, 'C'), w5(5, 'D');
     struct Case {

@@ -170,13 +170,14 @@ TEST_F(ScheduleLinks, HandWorkedPlans) {
 }
 
 // A task never scheduled is scheduled at its optimum before it is placed, so that the check
-// that follows finds its days as the pass left them and its successor after its whole length.
+// that follows finds its days as the pass left them and its successor after its whole length;
+// that first duration is not counted as a move.
 TEST_F(ScheduleLinks, ATaskNeverScheduledTakesItsOptimumFirst) {
     sp.opt1 = 1.0;
     sp.opt2 = 0.5;
     open_plan({{1, 'L', 0, 1}, {1, 'L', 0, 2}}, {{2, 1, 100}});
     t[1]->res[0] = {1, 0, 36 * 12, 0};  // an optimum of sqrt(36) = 6 days
-    schedule_from_links();
+    EXPECT_EQ(schedule_from_links().moved, 1) << "task 1 took its first duration, not a move";
     EXPECT_EQ(days_of(1), (days{0, 6, 6}));
     EXPECT_EQ(days_of(2), (days{6, 8, 2}));
 }
