@@ -7,15 +7,13 @@
 #include <optional>
 
 #include "model/globals.h"
+#include "model/graph.h"
 #include "model/outline.h"
-#include "model/plan_graph.h"
 
 namespace qv {
 
 namespace {
 constexpr long long NONE = LLONG_MAX;
-
-long long floor_div(long long a, long long b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
 int clamp_int(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
 
@@ -24,6 +22,11 @@ struct day_span {
     long long start, dur, bound;  // s_i, d_i and E_i
 };
 }  // namespace
+
+int link_lag(int dpct, int dur) {
+    const long long a = static_cast<long long>(dpct) * dur;
+    return static_cast<int>(a / 100 - (a % 100 != 0 && a < 0));  // floored, never toward zero
+}
 
 std::vector<plan_link> plan_links() {
     std::vector<plan_link> links;
@@ -34,8 +37,7 @@ std::vector<plan_link> plan_links() {
             if (l.predchrg == -1) continue;
             const int i = tasks.find(l.predchrg, l.pred);
             if (i < 0) continue;
-            const long long lag = floor_div(static_cast<long long>(l.dpct) * t[i]->dur, 100);
-            links.push_back({i, j, l.dpct, static_cast<int>(lag), l.rigid});
+            links.push_back({i, j, l.dpct, link_lag(l.dpct, t[i]->dur), l.rigid});
         }
     return links;
 }
@@ -49,20 +51,24 @@ plan_float float_of_plan(const std::vector<plan_link>& links) {
     const std::vector<int16_t> parent = findparents();
     std::vector<day_span> span(static_cast<size_t>(n));
     std::vector<char> has_children(static_cast<size_t>(n), 0);
+    std::vector<std::pair<int, int>> waits;  // (i, j): i's float waits for j's
     for (int i = 0; i < n; ++i) {
         const int up = parent[i] >= 0 ? parent[i] : 0;
         span[i] = {t[i]->sdate, t[i]->dur, t[up]->edate};
-        if (parent[i] >= 0) has_children[parent[i]] = 1;
+        if (parent[i] >= 0) {
+            has_children[parent[i]] = 1;
+            waits.push_back({parent[i], i});
+        }
     }
     std::vector<char> self_linked(static_cast<size_t>(n), 0);
     std::vector<std::pair<int, int>> outgoing;  // (pred, link number)
     for (int k = 0; k < static_cast<int>(links.size()); ++k) {
         const plan_link& l = links[k];
+        waits.push_back({l.pred, l.succ});
         outgoing.push_back({l.pred, k});
         if (l.pred == l.succ) self_linked[l.pred] = 1;
     }
-    // An edge (i, j) of the plan's graph: i's float waits for j's.
-    const graph order = plan_graph(parent, links);
+    const graph order = graph_of(n, waits);
     const graph out = graph_of(n, outgoing);
 
     std::vector<long long> latest(static_cast<size_t>(n), 0);

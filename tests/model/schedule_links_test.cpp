@@ -124,6 +124,13 @@ TEST_F(ScheduleLinks, HandWorkedPlans) {
          {{4, 1, 100}},
          {{0, 10, 10}, {0, 14, 14}, {0, 14, 14}, {10, 14, 4}},
          14, 3, {}},
+        // 4 follows parent 1, which its children 2 and 3 widen from 2 days to 10 first: a link
+        // from a parent waits for its whole length.
+        {"link from a parent",
+         {{1, 'L', 0, 2}, {2, 'L', 0, 4}, {2, 'L', 0, 6}, {1, 'L', 0, 3}},
+         {{3, 2, 100}, {4, 1, 100}},
+         {{0, 10, 10}, {0, 4, 4}, {4, 10, 6}, {10, 13, 3}},
+         13, 3, {}},
         // 1 -> 2 -> 3 -> 1: named, left where they stand, and the links from them still hold
         // others: 4 follows 3 as it stands.
         {"cycle of links",
@@ -131,12 +138,13 @@ TEST_F(ScheduleLinks, HandWorkedPlans) {
          {{2, 1, 100}, {3, 2, 100}, {1, 3, 100}, {4, 3, 100}},
          {{0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {5, 8, 3}},
          8, 1, {{1, 2, 3}}},
-        // A task after itself, and a parent after its own child: both cycles, nothing moves.
+        // A task after itself, a parent after its own child, a child after its own parent
+        // (which cannot finish before its child does): all cycles, nothing moves.
         {"cycles of one task and through the outline",
-         {{1, 'L', 2, 4}, {1, 'L', 0, 10}, {2, 'L', 3, 4}},
-         {{1, 1, 100}, {2, 3, 100}},
-         {{2, 6, 4}, {0, 10, 10}, {3, 7, 4}},
-         10, 0, {{1}, {2, 3}}},
+         {{1, 'L', 2, 4}, {1, 'L', 0, 10}, {2, 'L', 3, 4}, {1, 'L', 0, 10}, {2, 'L', 0, 4}},
+         {{1, 1, 100}, {2, 3, 100}, {5, 4, 50}},
+         {{2, 6, 4}, {0, 10, 10}, {3, 7, 4}, {0, 10, 10}, {0, 4, 4}},
+         10, 0, {{1}, {2, 3}, {4, 5}}},
         // A standard product is delivered on the day its link allows; a task after it waits the
         // product's duration, 1 day, as the float reads it.
         {"standard product",

@@ -1,5 +1,5 @@
-// The plan's graph and its components in dependency order, built without recursion.
-#include "model/plan_graph.h"
+// Graphs in compressed rows and Tarjan's components with an explicit stack.
+#include "model/graph.h"
 
 #include <algorithm>
 
@@ -14,16 +14,6 @@ graph graph_of(int n, const std::vector<std::pair<int, int>>& edges) {
     std::vector<int> fill(g.first.begin(), g.first.end() - 1);
     for (const auto& e : edges) g.to[fill[e.first]++] = e.second;
     return g;
-}
-
-graph plan_graph(const std::vector<int16_t>& parent, const std::vector<plan_link>& links) {
-    const int n = static_cast<int>(parent.size());
-    std::vector<std::pair<int, int>> edges;
-    edges.reserve(static_cast<size_t>(n) + links.size());
-    for (int i = 0; i < n; ++i)
-        if (parent[i] >= 0) edges.push_back({parent[i], i});
-    for (const plan_link& l : links) edges.push_back({l.pred, l.succ});
-    return graph_of(n, edges);
 }
 
 std::vector<std::vector<int>> components(const graph& g) {
