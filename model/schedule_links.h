@@ -18,16 +18,16 @@ struct links_schedule {
 // Schedules the project in memory (one must be open) from its links, in days, in one pass in
 // dependency order over the links and the outline:
 // - a link i -> j at q percent lets j start no earlier than s_i + floor(q x d_i / 100), as the
-//   float reads it, and a task starts no earlier than its parent's start;
+//   float reads it, d_i once i covers its sub-tasks; a task starts no earlier than its parent;
 // - a task with a rigid link (rigidity 9) starts on the earliest day those allow, earlier than
 //   before if need be; any other starts then or, if later, where it stood; a task that moves
 //   keeps its length (end day less start day);
+// - a parent is widened to cover its sub-tasks, deepest first (its duration its new length);
 // - a task never scheduled first takes its optimum duration, as the consistency check gives it;
-// - tasks on a cycle of links (or of a link to an ancestor) stay where they are, and the links
-//   from them still hold their successors.
-// Then, deepest first, a parent a child starts before or ends after is widened to cover it (its
-// duration becomes its new length), and the schedule screen's consistency check runs, which
-// then moves no child; the project's end grows as it does there.
+// - tasks on a cycle of links, or of a link between a task and one of its own sub-tasks, are
+//   not moved, and the links from them still hold their successors.
+// Then the schedule screen's consistency check runs, which moves no child; the project's end
+// grows as it does there.
 links_schedule schedule_from_links();
 
 // "Scheduled from links: 14 tasks moved." ("1 task moved."), or "Nothing to move.".

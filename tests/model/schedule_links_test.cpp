@@ -11,6 +11,7 @@
 
 #include "model/float.h"
 #include "model/globals.h"
+#include "model/outline.h"
 #include "support/builders.h"
 #include "support/fixture.h"
 #include "support/plans.h"
@@ -264,6 +265,41 @@ TEST_F(ScheduleLinks, AfterSchedulingTheCriticalTasksRunFromStartToEnd) {
             at_end = at_end || t[i]->edate == end;
         }
         EXPECT_TRUE(at_end) << "a critical task ends with the project";
+    }
+}
+
+// On outlines with links drawn at random between tasks neither of which holds the other, at
+// random percents and rigidities, from random days: afterwards every link holds as the float
+// reads it, every task lies inside its parent, and scheduling again moves nothing.
+TEST_F(ScheduleLinks, AfterSchedulingEveryLinkAndParentHolds) {
+    for (unsigned seed : {7u, 8u, 9u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        test::open_project(test::sample_outline(300));
+        const int n = p.ntasks;
+        const std::vector<int16_t> parent = findparents();
+        const auto holds = [&](int a, int i) {  // a is i or one of its ancestors
+            for (; i > 0; i = parent[i])
+                if (i == a) return true;
+            return false;
+        };
+        for (int i = 1; i < n; ++i) {
+            test::schedule(i, static_cast<int>(rng() % 50), 2 + static_cast<int>(rng() % 12));
+            for (int k = 0, used = 0; k < 4 && i > 1; ++k) {
+                const int pred = 1 + static_cast<int>(rng() % (i - 1));
+                if (holds(pred, i)) continue;
+                test::link(i, pred, 1 + static_cast<int>(rng() % 100));
+                t[i]->dep[used++].rigid = static_cast<uint8_t>(1 + rng() % 9);
+            }
+        }
+        ASSERT_TRUE(schedule_from_links().cycles.empty());
+        for (const plan_link& l : plan_links())
+            EXPECT_GE(+t[l.succ]->sdate, t[l.pred]->sdate + l.lag) << l.pred << " -> " << l.succ;
+        for (int i = 1; i < n; ++i) {
+            EXPECT_GE(+t[i]->sdate, +t[parent[i]]->sdate) << i;
+            EXPECT_LE(+t[i]->edate, +t[parent[i]]->edate) << i;
+        }
+        EXPECT_EQ(schedule_from_links().moved, 0);
     }
 }
 
