@@ -1,5 +1,5 @@
-// What every export writes of the records the same way: entered text in UTF-8, ISO dates of
-// task days, and the outline as other planners number it.
+// What every export writes of the records the same way: entered text in UTF-8, markup escaped,
+// ISO dates of task days, and the outline as other planners number it.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,10 @@ std::string entered_text(std::string_view cp437);
 template <std::size_t N> std::string entered(const char (&field)[N]) {
     return entered_text(text_of(field));
 }
+
+// Appends text as it may stand in XML or HTML, in an element or a quoted attribute: the five
+// markup characters as entities.
+void append_escaped(std::string& out, std::string_view text);
 
 // "YYYY-MM-DD" of the day `day` counts from the project start p.start.
 std::string iso_date(int day);

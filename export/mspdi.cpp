@@ -58,7 +58,7 @@ public:
         out += '<';
         out += tag;
         out += '>';
-        escaped(text);
+        append_escaped(out, text);
         out += "</";
         out += tag;
         out += ">\n";
@@ -67,25 +67,6 @@ public:
 
 private:
     void indent() { out.append(static_cast<size_t>(depth) * 2, ' '); }
-    // Text as it may stand in an element: the five markup characters as entities.
-    void escaped(std::string_view text) {
-        for (size_t at; (at = text.find_first_of("&<>\"'")) != std::string_view::npos;) {
-            out += text.substr(0, at);
-            out += entity(text[at]);
-            text.remove_prefix(at + 1);
-        }
-        out += text;
-    }
-    static const char* entity(char c) {
-        switch (c) {
-        case '&': return "&amp;";
-        case '<': return "&lt;";
-        case '>': return "&gt;";
-        case '"': return "&quot;";
-        default: return "&apos;";
-        }
-    }
-
     std::string& out;
     int depth = 0;
 };

@@ -9,8 +9,10 @@
 #include "export/csv.h"
 #include "export/fields.h"
 #include "export/float_table.h"
+#include "export/html.h"
 #include "export/mspdi.h"
 #include "host/host.h"
+#include "model/calendar.h"
 #include "model/float.h"
 #include "model/globals.h"
 #include "model/project_file.h"
@@ -21,7 +23,7 @@ namespace qv {
 
 namespace {
 constexpr const char* USAGE = "usage: quorvanteria [--help | --version | --export NAME --format "
-                              "mspdi|csv [--output FILE] | --critical NAME]\n";
+                              "mspdi|csv|html [--output FILE] | --critical NAME]\n";
 
 constexpr const char* HELP =
     "\n"
@@ -36,6 +38,8 @@ constexpr const char* HELP =
     "    --format mspdi   Microsoft Project XML (MSPDI, UTF-8), which Microsoft Project, GNOME\n"
     "                     Planner, ProjectLibre and others import\n"
     "    --format csv     CSV (RFC 4180, UTF-8), a header row and one row a task\n"
+    "    --format html    a web page (HTML5, UTF-8, self-contained) with the Gantt chart, the\n"
+    "                     monthly cash flow and the table of tasks, for a browser or print\n"
     "    --output FILE    into FILE instead of standard output\n"
     "  --critical NAME    the tasks on the critical path of project NAME and the total and\n"
     "                     free float of every task, in days\n"
@@ -107,9 +111,9 @@ std::string parse(const std::vector<std::string>& args, request& r) {
     if (r.chosen != mode::export_ && (r.format || r.output))
         return "--format and --output go with --export";
     if (r.chosen == mode::export_ && !r.format)
-        return "--export needs --format mspdi or --format csv";
-    if (r.format && *r.format != "mspdi" && *r.format != "csv")
-        return "unknown format: " + *r.format + " (mspdi or csv)";
+        return "--export needs --format mspdi, --format csv or --format html";
+    if (r.format && *r.format != "mspdi" && *r.format != "csv" && *r.format != "html")
+        return "unknown format: " + *r.format + " (mspdi, csv or html)";
     return "";
 }
 
@@ -192,6 +196,8 @@ int run(const request& r, std::ostream& out, std::ostream& err) {
         text = float_table(floats);
     else if (*r.format == "mspdi")
         text = mspdi_document(links, floats);
+    else if (*r.format == "html")
+        text = html_page(links, floats, today());
     else
         text = csv_document(links, floats);
     return deliver(text, r.output, out, err) ? 0 : 1;

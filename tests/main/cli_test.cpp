@@ -29,7 +29,7 @@ using test::file_bytes;
 using test::write_bytes;
 
 constexpr const char* USAGE = "usage: quorvanteria [--help | --version | --export NAME --format "
-                              "mspdi|csv [--output FILE] | --critical NAME]\n";
+                              "mspdi|csv|html [--output FILE] | --critical NAME]\n";
 
 // Each command runs in the fixture's directory, which holds the delivered settings and the
 // manual's example saved as "launch". The fixture's terminal has no keys: a message box that
@@ -61,8 +61,8 @@ TEST_F(Cli, ArgumentsItDoesNotUnderstand) {
         {{"launch"}, "unexpected argument: launch"},
         {{"--critical"}, "--critical needs a value"},
         {{"--version=2"}, "--version takes no value"},
-        {{"--export", "launch"}, "--export needs --format mspdi or --format csv"},
-        {{"--export", "launch", "--format", "xml"}, "unknown format: xml (mspdi or csv)"},
+        {{"--export", "launch"}, "--export needs --format mspdi, --format csv or --format html"},
+        {{"--export", "launch", "--format", "xml"}, "unknown format: xml (mspdi, csv or html)"},
         {{"--export", "launch", "--format", "csv", "--format=csv"}, "--format is given twice"},
         {{"--critical", "launch", "--output", "x"}, "--format and --output go with --export"},
         {{"--format", "csv"}, "--format and --output go with --export"},
@@ -84,8 +84,8 @@ TEST_F(Cli, HelpAndVersion) {
 
     EXPECT_EQ(run({"--help"}), 0);
     EXPECT_EQ(out.str().rfind(USAGE, 0), 0u);
-    for (const char* option : {"--export NAME", "--format mspdi", "--format csv", "--output FILE",
-                               "--critical NAME", "Exit status"})
+    for (const char* option : {"--export NAME", "--format mspdi", "--format csv", "--format html",
+                               "--output FILE", "--critical NAME", "Exit status"})
         EXPECT_NE(out.str().find(option), std::string::npos) << option;
     EXPECT_EQ(err.str(), "");
 }
