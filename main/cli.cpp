@@ -180,7 +180,8 @@ int run(const request& r, std::ostream& out, std::ostream& err) {
         return deliver(text, {}, out, err) ? 0 : 1;
     }
     if (r.chosen == mode::export_) {
-        // The resources are the employees of the settings.
+        // The resources are the employees of the settings; the web page's company and its
+        // evaluation's payment delays and lease table are theirs too.
         const std::string failure = startup_load();
         if (!failure.empty()) {
             err << "quorvanteria: " << failure << '\n';

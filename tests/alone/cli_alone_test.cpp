@@ -63,6 +63,9 @@ TEST_F(CliAlone, EachModeLoadsChecksAndWrites) {
     EXPECT_EQ(run({"--export", "launch", "--format", "mspdi", "--output", "launch.xml"}), 0);
     EXPECT_EQ(out.str(), "");
     EXPECT_TRUE(fs::file_size("launch.xml") > 0);
+    EXPECT_EQ(run({"--export", "launch", "--format", "html"}), 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_NE(out.str().find("<h1>Launch</h1>"), std::string::npos);
 }
 
 TEST_F(CliAlone, ADamagedProjectIsNamedOnTheErrorStream) {

@@ -17,7 +17,7 @@ if ! diff -u "$src/docs/MANUAL.md" "$tmp/MANUAL.md"; then
 fi
 if ! diff -u "$src/docs/office-page.html" "$tmp/office-page.html" >"$tmp/page.diff"; then
   head -n 40 "$tmp/page.diff" >&2
-  fail "docs/office-page.html differs from the page the program writes (run scripts/capture-screens)"
+  fail "docs/office-page.html is not the page the program writes (run scripts/capture-screens)"
 fi
 for picture in "$src/docs/office-page.png" "$tmp/office-page.png"; do
   [ "$(head -c 8 "$picture" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||

@@ -4,8 +4,8 @@
 // of names, and what the browser builds and draws of it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -310,25 +310,20 @@ TEST_F(HtmlPage, TheLineForTodayStandsOnItsDayOnlyWithinThePlan) {
     open_page_plan();
     struct Case {
         int made;
-        std::vector<std::string> want;
+        const char* date;
+        std::vector<std::string> want;  // in the axis and in the one block of rows
     } cases[] = {
-        {12, {"axis|M744,0V36", "gantt|M744,0V180"}},
-        {0, {"axis|M360,0V36", "gantt|M360,0V180"}},
-        {30, {"axis|M1320,0V36", "gantt|M1320,0V180"}},
-        {-1, {}},
-        {31, {}},
+        {12, "2025-03-15", {"axis|M744,0V36", "gantt|M744,0V180"}},
+        {0, "2025-03-03", {"axis|M360,0V36", "gantt|M360,0V180"}},
+        {30, "2025-04-02", {"axis|M1320,0V36", "gantt|M1320,0V180"}},
+        {-1, "2025-03-02", {}},
+        {31, "2025-04-03", {}},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> lines = page_of_plan(c.made);
         EXPECT_EQ(of_kind(lines, "today"), c.want) << "made on day " << c.made;
         const std::vector<std::string> facts = of_kind(lines, "fact");
-        EXPECT_NE(std::find(facts.begin(), facts.end(), "Made|" + [&] {
-                      const civil_date d = date_of(p.start + c.made);
-                      char text[16];
-                      std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
-                      return std::string(text);
-                  }()),
-                  facts.end())
+        EXPECT_NE(std::find(facts.begin(), facts.end(), std::string("Made|") + c.date), facts.end())
             << "made on day " << c.made;
     }
 }
