@@ -606,6 +606,29 @@ TEST_F(HtmlPage, ChromiumBuildsTheSameChartAndDrawsIt) {
     EXPECT_GT(orange, 200) << "no cost of sales drawn";
 }
 
+// Printed, the page is landscape and the cash flow and the table each begin a page: three pages
+// for the plan, whose chart fits the first.
+TEST_F(HtmlPage, ChromiumPrintsThePageLandscapeWithTheCashFlowAndTheTableOnPagesOfTheirOwn) {
+    open_page_plan();
+    const std::vector<plan_link> links = plan_links();
+    test::write_bytes("page.html", html_page(links, float_of_plan(links), p.start + 12));
+    const std::string url = "file://" + (std::filesystem::current_path() / "page.html").string();
+    const auto printed = chromium("--no-pdf-header-footer --print-to-pdf=page.pdf '" + url + "'");
+    if (printed.status == NO_CHROMIUM)
+        GTEST_SKIP() << "Chromium is not installed (scripts/install-deps test installs it)";
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    test::write_bytes("pages.py", R"(
+import re, sys
+pdf = open(sys.argv[1], 'rb').read()
+boxes = [[float(v) for v in m.split()] for m in re.findall(rb'/MediaBox\s*\[([^\]]*)\]', pdf)]
+print(len(re.findall(rb'/Type\s*/Page[^s]', pdf)), 'pages,',
+      'landscape' if boxes and all(b[2] - b[0] > b[3] - b[1] for b in boxes) else 'not landscape')
+)");
+    const auto pages = run_command("python3 pages.py page.pdf");
+    ASSERT_EQ(pages.status, 0) << pages.err;
+    EXPECT_EQ(pages.out, "3 pages, landscape\n");
+}
+
 // The page of a full project (1499 tasks, eight links a task) opens in Chromium in under two
 // seconds: the time to build and draw it, less the browser's own start on a page of one task,
 // each the best of three runs; allowed six seconds for a slower machine.
