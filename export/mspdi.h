@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/baseline.h"
 #include "model/float.h"
 
 namespace qv {
@@ -12,7 +13,10 @@ namespace qv {
 // The whole document of the project in memory (one must be open). Days are whole days of a 24-hour
 // calendar that the document defines, so that durations, lags and slack mean calendar days as they
 // do here. Links are start-to-start with the lag of their percent; a link to or from task 0 (the
-// project summary task) or from a task to itself, which no importer takes, is left out.
-std::string mspdi_document(const std::vector<plan_link>& links, const plan_float& floats);
+// project summary task) or from a task to itself, which no importer takes, is left out. With a
+// baseline, each task it keeps has its Baseline (number 0): the start, finish, duration and
+// crashed cost it had then.
+std::string mspdi_document(const std::vector<plan_link>& links, const plan_float& floats,
+                           const baseline* kept = nullptr);
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 // loader, whose reports go to standard error; nothing is drawn.
 #include "main/cli.h"
 
+#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -10,7 +11,11 @@
 #include "export/fields.h"
 #include "export/float_table.h"
 #include "export/mspdi.h"
+#include "export/status.h"
 #include "host/host.h"
+#include "model/baseline.h"
+#include "model/calendar.h"
+#include "model/earned_value.h"
 #include "model/float.h"
 #include "model/globals.h"
 #include "model/project_file.h"
@@ -21,7 +26,10 @@ namespace qv {
 
 namespace {
 constexpr const char* USAGE = "usage: quorvanteria [--help | --version | --export NAME --format "
-                              "mspdi|csv [--output FILE] | --critical NAME]\n";
+                              "mspdi|csv [--output FILE] | --critical NAME"
+                              " | --baseline NAME [--replace]"
+                              " | --status NAME [--date YYYY-MM-DD] [--format text|csv] [--output FILE]"
+                              "]\n";
 
 constexpr const char* HELP =
     "\n"
@@ -47,15 +55,34 @@ constexpr const char* HELP =
     "after its parent. A task with total float 0 or less is critical. Tasks on a cycle of links\n"
     "are named on standard error and get no float.\n"
     "\n"
-    "Exit status: 0 done, 1 a project or settings file that cannot be read or an output that\n"
-    "cannot be written, 2 arguments not understood.\n";
+    "  --baseline NAME    keeps the plan of project NAME as it stands in NAME.bln: each task's\n"
+    "                     start, end and crashed cost\n"
+    "    --replace        replaces a baseline kept before\n"
+    "  --status NAME      the earned value of every task of project NAME and of the project\n"
+    "                     against its baseline, in whole dollars:\n"
+    "    --date DATE      on DATE (YYYY-MM-DD) instead of today\n"
+    "    --format text    a table (the default)\n"
+    "    --format csv     CSV with the variances and the status of each task\n"
+    "    --output FILE    into FILE instead of standard output\n"
+    "\n"
+    "BAC is a task's crashed cost in the baseline; PV the part of it planned by the date (as\n"
+    "much of the baseline's days as have gone by); EV the part earned (BAC x percent\n"
+    "complete); AC the dollars charged. SV = EV - PV, CV = EV - AC, SPI = EV / PV,\n"
+    "CPI = EV / AC, EAC = BAC / CPI, VAC = BAC - EAC. A task with sub-tasks and the project\n"
+    "sum their leaf tasks. A task added since the baseline is new; one no longer there is\n"
+    "listed as removed with its BAC.\n"
+    "\n"
+    "Exit status: 0 done, 1 a project, settings or baseline file that cannot be read, a\n"
+    "baseline there already without --replace, or an output that cannot be written, 2\n"
+    "arguments not understood.\n";
 
-enum class mode { none, help, version, export_, critical };
+enum class mode { none, help, version, export_, critical, baseline, status };
 
 struct request {
     mode chosen = mode::none;
     std::string name;
-    std::optional<std::string> format, output;
+    std::optional<std::string> format, output, date;
+    bool replace = false;
 };
 
 // The options: the mode each one chooses (none for the export's own options) and whether a
@@ -69,7 +96,38 @@ constexpr option options[] = {
     {"--help", mode::help, false},       {"--version", mode::version, false},
     {"--export", mode::export_, true},   {"--critical", mode::critical, true},
     {"--format", mode::none, true},      {"--output", mode::none, true},
+    {"--baseline", mode::baseline, true}, {"--status", mode::status, true},
+    {"--replace", mode::none, false},    {"--date", mode::none, true},
 };
+
+// The day number of a date YYYY-MM-DD of the calendar's years 1987 to 2086; -1 for any other
+// text.
+int day_of(const std::string& text) {
+    int year, month, day, end = 0;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' ||
+        std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &year, &month, &day, &end) != 3 || end != 10 ||
+        year < 1987 || year > 2086 || month < 1 || month > 12 || day < 1)
+        return -1;
+    const int n = dton(day, month, year);
+    const civil_date back = date_of(n);
+    return back.month == month && back.day == day ? n : -1;
+}
+
+// What the options given beside the mode make of it; an empty string when they fit it.
+std::string fits_mode(const request& r) {
+    const bool exports = r.chosen == mode::export_, status = r.chosen == mode::status;
+    if (r.replace && r.chosen != mode::baseline) return "--replace goes with --baseline";
+    if (r.date && !status) return "--date goes with --status";
+    if (r.chosen == mode::none || ((r.format || r.output) && !exports && !status))
+        return "--format and --output go with --export or --status";
+    if (exports && !r.format) return "--export needs --format mspdi or --format csv";
+    if (exports && *r.format != "mspdi" && *r.format != "csv")
+        return "unknown format: " + *r.format + " (mspdi or csv)";
+    if (status && r.format && *r.format != "text" && *r.format != "csv")
+        return "unknown format: " + *r.format + " (text or csv)";
+    if (r.date && day_of(*r.date) < 0) return "not a date from 1987 to 2086 as YYYY-MM-DD: " + *r.date;
+    return "";
+}
 
 // Reads the arguments into a request; an empty string when they make one, else why not.
 std::string parse(const std::vector<std::string>& args, request& r) {
@@ -92,25 +150,25 @@ std::string parse(const std::vector<std::string>& args, request& r) {
             if (a + 1 == args.size()) return std::string(word) + " needs a value";
             value = args[++a];
         }
+        if (word == "--replace") {
+            if (r.replace) return "--replace is given twice";
+            r.replace = true;
+            continue;
+        }
         if (o->chooses == mode::none) {
-            std::optional<std::string>& slot = word == "--format" ? r.format : r.output;
+            std::optional<std::string>& slot =
+                word == "--format" ? r.format : word == "--date" ? r.date : r.output;
             if (slot) return std::string(word) + " is given twice";
             slot = value;
             continue;
         }
         if (r.chosen != mode::none)
-            return "one of --help, --version, --export and --critical at a time";
+            return "one of --help, --version, --export, --critical, --baseline and --status at a "
+                   "time";
         r.chosen = o->chooses;
         if (value) r.name = *value;
     }
-    if (r.chosen == mode::none) return "--format and --output go with --export";
-    if (r.chosen != mode::export_ && (r.format || r.output))
-        return "--format and --output go with --export";
-    if (r.chosen == mode::export_ && !r.format)
-        return "--export needs --format mspdi or --format csv";
-    if (r.format && *r.format != "mspdi" && *r.format != "csv")
-        return "unknown format: " + *r.format + " (mspdi or csv)";
-    return "";
+    return fits_mode(r);
 }
 
 // The model's messages as lines of err that name the project; its progress is not shown.
@@ -169,6 +227,49 @@ bool deliver(const std::string& text, const std::optional<std::string>& output, 
     return false;
 }
 
+// Reads the baseline of project `name`; what is wrong with it goes to err, naming its file.
+baseline_found read_kept(const std::string& name, baseline& kept, std::ostream& err) {
+    const std::string base = project_name(name), file = baseline_file(base);
+    message_lines lines(file, err);
+    const reports_to to(lines);
+    return load_baseline(base, kept);
+}
+
+// The program's date, or -1 after saying that the system's is none it can count.
+int today_or_said(std::ostream& err) {
+    const int day = today();
+    if (day < 0) err << "quorvanteria: DOS date not valid.\n";
+    return day;
+}
+
+int keep_baseline(const request& r, std::ostream& err) {
+    const std::string base = project_name(r.name), file = baseline_file(base);
+    if (!r.replace && file_exists(file)) {
+        err << "quorvanteria: " << file << ": a baseline is there already (--replace replaces it)\n";
+        return 1;
+    }
+    const int taken = today_or_said(err);
+    if (taken < 0) return 1;
+    if (save_baseline(base, baseline_of_project(taken))) return 0;
+    err << "quorvanteria: " << file << ": File saving error.\n";
+    return 1;
+}
+
+int report_status(const request& r, std::ostream& out, std::ostream& err) {
+    baseline kept;
+    const baseline_found found = read_kept(r.name, kept, err);
+    if (found == baseline_found::missing)
+        err << "quorvanteria: " << baseline_file(project_name(r.name))
+            << ": no baseline (--baseline " << r.name << " keeps one)\n";
+    if (found != baseline_found::read) return 1;
+    const int day = r.date ? day_of(*r.date) : today_or_said(err);
+    if (day < 0) return 1;
+    const earned_value ev = earned_value_of(kept, day);
+    const std::string text =
+        r.format == "csv" ? status_csv(ev, kept) : status_table(ev, kept, day);
+    return deliver(text, r.output, out, err) ? 0 : 1;
+}
+
 int run(const request& r, std::ostream& out, std::ostream& err) {
     if (r.chosen == mode::help || r.chosen == mode::version) {
         const std::string text = r.chosen == mode::help ? std::string(USAGE) + HELP
@@ -184,15 +285,20 @@ int run(const request& r, std::ostream& out, std::ostream& err) {
         }
     }
     if (!load(r.name, err)) return 1;
+    if (r.chosen == mode::baseline) return keep_baseline(r, err);
+    if (r.chosen == mode::status) return report_status(r, out, err);
     const std::vector<plan_link> links = plan_links();
     const plan_float floats = float_of_plan(links);
     report_cycles(r.name, floats, err);
     std::string text;
     if (r.chosen == mode::critical)
         text = float_table(floats);
-    else if (*r.format == "mspdi")
-        text = mspdi_document(links, floats);
-    else
+    else if (*r.format == "mspdi") {
+        baseline kept;
+        const baseline_found found = read_kept(r.name, kept, err);
+        if (found == baseline_found::failed) return 1;
+        text = mspdi_document(links, floats, found == baseline_found::read ? &kept : nullptr);
+    } else
         text = csv_document(links, floats);
     return deliver(text, r.output, out, err) ? 0 : 1;
 }
