@@ -2,7 +2,6 @@
 // loader, whose reports go to standard error; nothing is drawn.
 #include "main/cli.h"
 
-#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -103,11 +102,12 @@ constexpr option options[] = {
 // The day number of a date YYYY-MM-DD of the calendar's years 1987 to 2086; -1 for any other
 // text.
 int day_of(const std::string& text) {
-    int year, month, day, end = 0;
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-' ||
-        std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &year, &month, &day, &end) != 3 || end != 10 ||
-        year < 1987 || year > 2086 || month < 1 || month > 12 || day < 1)
-        return -1;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return -1;
+    for (size_t k : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (text[k] < '0' || text[k] > '9') return -1;
+    const int year = std::stoi(text.substr(0, 4)), month = std::stoi(text.substr(5, 2)),
+              day = std::stoi(text.substr(8, 2));
+    if (year < 1987 || year > 2086 || month < 1 || month > 12 || day < 1) return -1;
     const int n = dton(day, month, year);
     const civil_date back = date_of(n);
     return back.month == month && back.day == day ? n : -1;
