@@ -27,8 +27,8 @@ namespace {
 constexpr const char* USAGE = "usage: quorvanteria [--help | --version | --export NAME --format "
                               "mspdi|csv [--output FILE] | --critical NAME"
                               " | --baseline NAME [--replace]"
-                              " | --status NAME [--date YYYY-MM-DD] [--format text|csv] [--output FILE]"
-                              "]\n";
+                              " | --status NAME [--date YYYY-MM-DD] [--format text|csv]"
+                              " [--output FILE]]\n";
 
 constexpr const char* HELP =
     "\n"
@@ -46,14 +46,6 @@ constexpr const char* HELP =
     "    --output FILE    into FILE instead of standard output\n"
     "  --critical NAME    the tasks on the critical path of project NAME and the total and\n"
     "                     free float of every task, in days\n"
-    "\n"
-    "A link from task i to task j at q percent holds j's start at or after i's start plus\n"
-    "floor(q x i's duration / 100) days. A task's total float is how many days its start may\n"
-    "slip before it holds back a linked task beyond that task's own float or ends after its\n"
-    "parent; its free float, how many days it may slip before it holds back any task or ends\n"
-    "after its parent. A task with total float 0 or less is critical. Tasks on a cycle of links\n"
-    "are named on standard error and get no float.\n"
-    "\n"
     "  --baseline NAME    keeps the plan of project NAME as it stands in NAME.bln: each task's\n"
     "                     start, end and crashed cost\n"
     "    --replace        replaces a baseline kept before\n"
@@ -63,6 +55,13 @@ constexpr const char* HELP =
     "    --format text    a table (the default)\n"
     "    --format csv     CSV with the variances and the status of each task\n"
     "    --output FILE    into FILE instead of standard output\n"
+    "\n"
+    "A link from task i to task j at q percent holds j's start at or after i's start plus\n"
+    "floor(q x i's duration / 100) days. A task's total float is how many days its start may\n"
+    "slip before it holds back a linked task beyond that task's own float or ends after its\n"
+    "parent; its free float, how many days it may slip before it holds back any task or ends\n"
+    "after its parent. A task with total float 0 or less is critical. Tasks on a cycle of links\n"
+    "are named on standard error and get no float.\n"
     "\n"
     "BAC is a task's crashed cost in the baseline; PV the part of it planned by the date (as\n"
     "much of the baseline's days as have gone by); EV the part earned (BAC x percent\n"
@@ -84,8 +83,8 @@ struct request {
     bool replace = false;
 };
 
-// The options: the mode each one chooses (none for the export's own options) and whether a
-// value follows it.
+// The options: the mode each one chooses (none for the options that go with a mode) and
+// whether a value follows it.
 struct option {
     std::string_view word;
     mode chooses;
@@ -125,7 +124,8 @@ std::string fits_mode(const request& r) {
         return "unknown format: " + *r.format + " (mspdi or csv)";
     if (status && r.format && *r.format != "text" && *r.format != "csv")
         return "unknown format: " + *r.format + " (text or csv)";
-    if (r.date && day_of(*r.date) < 0) return "not a date from 1987 to 2086 as YYYY-MM-DD: " + *r.date;
+    if (r.date && day_of(*r.date) < 0)
+        return "not a date from 1987 to 2086 as YYYY-MM-DD: " + *r.date;
     return "";
 }
 
@@ -245,7 +245,8 @@ int today_or_said(std::ostream& err) {
 int keep_baseline(const request& r, std::ostream& err) {
     const std::string base = project_name(r.name), file = baseline_file(base);
     if (!r.replace && file_exists(file)) {
-        err << "quorvanteria: " << file << ": a baseline is there already (--replace replaces it)\n";
+        err << "quorvanteria: " << file
+            << ": a baseline is there already (--replace replaces it)\n";
         return 1;
     }
     const int taken = today_or_said(err);
@@ -291,15 +292,17 @@ int run(const request& r, std::ostream& out, std::ostream& err) {
     const plan_float floats = float_of_plan(links);
     report_cycles(r.name, floats, err);
     std::string text;
-    if (r.chosen == mode::critical)
+    if (r.chosen == mode::critical) {
         text = float_table(floats);
-    else if (*r.format == "mspdi") {
+    } else if (*r.format == "mspdi") {
+        // A baseline, where there is one, goes with the tasks.
         baseline kept;
         const baseline_found found = read_kept(r.name, kept, err);
         if (found == baseline_found::failed) return 1;
         text = mspdi_document(links, floats, found == baseline_found::read ? &kept : nullptr);
-    } else
+    } else {
         text = csv_document(links, floats);
+    }
     return deliver(text, r.output, out, err) ? 0 : 1;
 }
 }  // namespace

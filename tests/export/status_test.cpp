@@ -3,6 +3,8 @@
 // back from the real program, and the MSPDI export's Baseline elements.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,6 +70,19 @@ TEST_F(Status, TheTableOfTheManualsExample) {
     fits_80_columns(got);
 }
 
+// The manual's worked example is this table, as the program prints it.
+TEST_F(Status, TheManualShowsTheTable) {
+    const auto manual =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "docs" /
+        "MANUAL.md";
+    std::ifstream in(manual);
+    std::string line, shown;
+    while (std::getline(in, line) && line != "<!-- example status -->") {}
+    ASSERT_TRUE(std::getline(in, line) && line == "```text") << "no example in " << manual;
+    while (std::getline(in, line) && line != "```") shown += line + "\n";
+    EXPECT_EQ(shown, table());
+}
+
 // The WBS and the name are cut to their columns, counted in characters (a code page 437 letter
 // is two bytes of UTF-8); an amount wider than its column widens it on every line.
 TEST_F(Status, LongTextsAreCutAndAWideAmountWidensItsColumn) {
@@ -120,8 +135,8 @@ TEST_F(Status, PythonsCsvReaderReadsTheStatusBack) {
         row({"1.1.", "Wire", "3000", "0", "0", "0", "0", "0", "", "", "3000", "0", ""}) +
         row({"2.", "Print", "500", "500", "0", "300", "-500", "-300", "0.00", "0.00", "", "",
              ""}) +
-        row({"3.", "M\xc3\xbcller, \"Q\" caf\xc3\xa9", "0", "0", "0", "100", "0", "-100", "", "0.00",
-             "", "", "new"}) +
+        row({"3.", "M\xc3\xbcller, \"Q\" caf\xc3\xa9", "0", "0", "0", "100", "0", "-100", "",
+             "0.00", "", "", "new"}) +
         row({"3.", "Old", "700", "", "", "", "", "", "", "", "", "", "removed"}) +
         row({"", "Launch", "6500", "2500", "1800", "1600", "-700", "200", "0.72", "1.13", "5778",
              "722", ""});

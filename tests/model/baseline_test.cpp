@@ -107,7 +107,8 @@ TEST_F(Baseline, FilesThatAreNoBaselineOrDamagedAreRefused) {
         const char* message;
     } cases[] = {
         {"empty", [] { return std::string(); }, "Invalid file format."},
-        {"a project's header", [] { return std::string("Quorvanteria 1.0") + std::string(58, '\0'); },
+        {"a project's header",
+         [] { return std::string("Quorvanteria 1.0") + std::string(58, '\0'); },
          "Invalid file format."},
         {"cut in its mark", [&] { return good.substr(0, 15); }, "Invalid file format."},
         {"its mark alone", [&] { return good.substr(0, 16); }, "File read error."},
