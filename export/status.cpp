@@ -82,11 +82,11 @@ struct column {
 constexpr column columns[] = {{BAC, 8}, {PV, 8}, {EV, 8}, {AC, 8},
                               {SPI, 5}, {CPI, 5}, {EAC, 8}};
 
-// What the table shows of a figure: a new task's budget is the word "new", a removed task
-// shows the word after its budget.
+// What the table shows of a figure: a new task's budget of 0 is the word "new" (a new task over
+// tasks of the baseline has theirs), a removed task shows the word after its budget.
 std::string shown(const row& r, figure f) {
     const std::string_view status = r.status;
-    if (status == "new" && f == BAC) return "new";
+    if (status == "new" && f == BAC && r.figures[BAC] == "0") return "new";
     if (status == "removed" && f == PV) return "removed";
     return r.figures[f];
 }

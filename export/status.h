@@ -12,7 +12,8 @@ namespace qv {
 // The table, in UTF-8, of ev (of the project in memory against kept on day status_day): a
 // title line with the status date and the day the baseline was taken, a header, a row for
 // every task (WBS, name, BAC, PV, EV, AC, SPI, CPI, EAC) and the project row last. A task added
-// since the baseline shows "new" for its budget, a removed one its budget and "removed". Amounts
+// since the baseline shows "new" for its budget of 0 (one over tasks of the baseline has their
+// sum), a removed one its budget and "removed". Amounts
 // are whole dollars, indices have two decimals; a figure without a value is left blank. The
 // rows fit 80 columns while every amount has at most 8 characters; a wider one widens its
 // column.

@@ -14,6 +14,7 @@
 #include "model/earned_value.h"
 #include "model/globals.h"
 #include "model/project_file.h"
+#include "support/builders.h"
 #include "support/command.h"
 #include "support/fixture.h"
 #include "support/plans.h"
@@ -99,6 +100,30 @@ TEST_F(Status, LongTextsAreCutAndAWideAmountWidensItsColumn) {
     };
     for (const std::string& line : want_lines)
         EXPECT_NE(got.find(line), std::string::npos) << line << "in\n" << got;
+}
+
+// A task added over tasks of the baseline has their budget: the table shows it, and only a new
+// task's budget of 0 is the word "new"; the CSV marks both.
+TEST_F(Status, ANewTaskOverTasksOfTheBaselineShowsTheirBudget) {
+    test::open_project({{1, 'L', "Phase"}, {2, 'L', "Dig"}, {1, 'L', "Extra"}});
+    t[1]->chrg = 9;
+    t[2]->chrg = 1;
+    t[3]->chrg = 8;
+    const baseline dig{p.start, p.start, {{1, 0, 10, 400, "0.", "Dig"}}};
+    const earned_value ev = earned_value_of(dig, p.start + 5);
+    const std::string got = status_table(ev, dig, p.start + 5);
+    EXPECT_NE(got.find("\n0.       Phase               400      200        0        0  0.00"
+                       "            400\n"),
+              std::string::npos)
+        << got;
+    EXPECT_NE(got.find("\n1.       Extra               new        0        0        0"
+                       "                    0\n"),
+              std::string::npos)
+        << got;
+    const std::string csv = status_csv(ev, dig);
+    EXPECT_NE(csv.find("\r\n0.,Phase,400,200,0,0,-200,0,0.00,,400,0,new\r\n"), std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find("\r\n1.,Extra,0,0,0,0,0,0,,,0,0,new\r\n"), std::string::npos) << csv;
 }
 
 // Every row as Python's csv module reads it, the fields joined by the unit separator.
