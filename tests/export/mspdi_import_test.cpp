@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "model/outline.h"
 #include "model/project.h"
 #include "model/project_file.h"
+#include "main/cli.h"
 #include "support/builders.h"
 #include "support/command.h"
 #include "support/fixture.h"
@@ -566,6 +568,14 @@ std::string exported() {
     return mspdi_document(links, float_of_plan(links));
 }
 
+// The export of a random project, as a file another planner might have cut short.
+std::string exported_sample() {
+    open_random_project(5);
+    std::string xml = exported();
+    freetasks();
+    return xml;
+}
+
 TEST_F(Import, OurOwnExportComesBackAsItLeft) {
     for (unsigned seed : test::soak_seeds({1, 2, 3})) {
         SCOPED_TRACE(seed);
@@ -610,6 +620,217 @@ TEST_F(Import, OurOwnExportComesBackAsItLeft) {
         set_text(p.fname, "trip");
         EXPECT_EQ(exported(), xml);
     }
+}
+
+// ---- The command line ---------------------------------------------------------------------------
+
+class ImportCommand : public test::QvTest {
+protected:
+    int run(const std::vector<std::string>& args) {
+        out.str("");
+        err.str("");
+        return command_line(args, out, err);
+    }
+    static bool project_written(const std::string& name) {
+        for (const std::string& file : project_files(name))
+            if (std::filesystem::exists(file)) return true;
+        return false;
+    }
+
+    std::ostringstream out, err;
+};
+
+TEST_F(ImportCommand, WritesTheProjectOrNothing) {
+    std::filesystem::create_directory("folder");
+    struct Case {
+        const char* file;
+        std::string bytes;  // written to the file unless it is the folder or missing
+        int status;
+        std::string err;
+    } cases[] = {
+        {"plan.xml", document(xtask(1, 1, 3, 7) + xtask(2, 1, 10, 14, link(1))), 0, ""},
+        {"gone.xml", "", 1, "quorvanteria: gone.xml: cannot be opened: No such file or directory\n"},
+        {"folder", "", 1, "quorvanteria: folder: a directory\n"},
+        {"html.xml", "<html/>", 1,
+         "quorvanteria: html.xml: not MS Project XML: its root element <html> is not the Project "
+         "of http://schemas.microsoft.com/project\n"},
+        {"big.xml", many_tasks(MAXTASKS), 1,
+         "quorvanteria: big.xml: too many tasks: 1499, at most 1498\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (!c.bytes.empty()) write_bytes(c.file, c.bytes);
+        EXPECT_EQ(run({"--import", c.file, "--name", "plan"}), c.status);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(err.str(), c.err);
+        EXPECT_EQ(project_written("plan"), c.status == 0);
+        if (c.status == 0) {
+            load_new("plan");
+            ASSERT_EQ(+p.ntasks, 3);
+            EXPECT_EQ(text_of(p.fname), "plan");
+            EXPECT_EQ(text_of(t[2]->name), "T2");
+            EXPECT_EQ(+t[2]->dep[0].predchrg, +t[1]->chrg);
+            EXPECT_EQ(+p.changed, 0);
+            EXPECT_EQ(check_loaded_invariants(), "");
+            for (const std::string& file : project_files("plan")) std::filesystem::remove(file);
+        }
+    }
+}
+
+TEST_F(ImportCommand, AProjectThatIsThereIsReplacedOnlyWhenAsked) {
+    write_bytes("a.xml", document(xtask(1, 1, 3, 7)));
+    write_bytes("b.xml", document(xtask(1, 1, 3, 7) + xtask(2, 1, 3, 7)));
+    ASSERT_EQ(run({"--import", "a.xml", "--name", "plan"}), 0);
+    std::vector<std::string> files;
+    for (const std::string& file : project_files("plan")) files.push_back(file_bytes(file));
+
+    EXPECT_EQ(run({"--import", "b.xml", "--name", "plan"}), 1);
+    EXPECT_EQ(err.str(), "quorvanteria: b.xml: project plan is there already (--replace replaces it)\n");
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(file_bytes(project_files("plan")[k]), files[k]) << k;
+
+    EXPECT_EQ(run({"--import", "b.xml", "--name", "plan", "--replace"}), 0);
+    EXPECT_EQ(err.str(), "");
+    load_new("plan");
+    EXPECT_EQ(+p.ntasks, 3);
+}
+
+// The import names employees, so it reads the settings, which it never writes.
+TEST_F(ImportCommand, NeedsTheSettings) {
+    write_bytes("a.xml", document(xtask(1, 1, 3, 7)));
+    std::filesystem::remove("xxxx0001");
+    EXPECT_EQ(run({"--import", "a.xml", "--name", "plan"}), 1);
+    EXPECT_EQ(err.str(), "quorvanteria: Can't find xxxx0001.\n");
+    EXPECT_FALSE(project_written("plan"));
+}
+
+// Twenty-five links the import drops: twenty lines, then how many more; a name the timesheets
+// cannot hold is told too, as File, Save tells it.
+TEST_F(ImportCommand, AtMostTwentyWarningLinesThenACount) {
+    std::string links;
+    for (int uid = 100; uid < 125; ++uid) links += link(uid);
+    write_bytes("w.xml", document(xtask(1, 1, 3, 7, links)));
+    for (const char* name : {"plan", "longplanname"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(run({"--import", "w.xml", "--name", name}), 0);
+        std::string want;
+        for (int uid = 100; uid < 120; ++uid)
+            want += "quorvanteria: w.xml: task 1 \"T1\": the link from UID " + std::to_string(uid) +
+                    ", which no task has, is dropped\n";
+        want += std::string("quorvanteria: w.xml: ") + (name == std::string("plan") ? "5" : "6") +
+                " more warnings\n";
+        EXPECT_EQ(err.str(), want);
+        EXPECT_TRUE(project_written(name));
+    }
+    write_bytes("one.xml", document(xtask(1, 1, 3, 7, link(99))));
+    EXPECT_EQ(run({"--import", "one.xml", "--name", "longplanname", "--replace"}), 0);
+    EXPECT_EQ(err.str(),
+              "quorvanteria: one.xml: task 1 \"T1\": the link from UID 99, which no task has, is "
+              "dropped\nquorvanteria: one.xml: Name too long for tracking.\n");
+}
+
+// An entity that a document names without declaring it stays the text it is.
+TEST_F(Import, AnUndeclaredEntityIsText) {
+    std::string doc = document(xtask(1, 1, 3, 7, "<Name>&amp;&#233;&xxe;</Name>"));
+    doc.replace(doc.find("<Title>Plan</Title>"), 19, "<Title>&lol9;</Title>");
+    ASSERT_NO_FATAL_FAILURE(imported(doc));
+    EXPECT_EQ(text_of(t[0]->name), "&lol9;");
+    EXPECT_EQ(text_of(t[1]->name), "&\x82&xxe;");
+}
+
+// Files that must give nothing, each refused in well under a second by the real program: one
+// line on standard error, exit status 1, no project written.
+TEST_F(ImportCommand, HostileFilesAreRefusedAtOnce) {
+    const std::string project = "<Project xmlns=\"http://schemas.microsoft.com/project\">"
+                                "<Title>&x;</Title><StartDate>2025-03-03T08:00:00</StartDate>"
+                                "</Project>";
+    std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE Project [\n<!ENTITY l0 \"lol\">\n";
+    for (int k = 1; k <= 9; ++k) {
+        laughs += "<!ENTITY l" + std::to_string(k) + " \"";
+        for (int r = 0; r < 10; ++r) laughs += "&l" + std::to_string(k - 1) + ";";
+        laughs += "\">\n";
+    }
+    laughs += "<!ENTITY x \"&l9;\">\n]>\n" + project;
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    const std::string fifo = (dir / "pipe").string();
+    const auto external = [&](const std::string& system) {
+        return "<?xml version=\"1.0\"?>\n<!DOCTYPE Project [ <!ENTITY x SYSTEM \"" + system +
+               "\"> ]>\n" + project;
+    };
+    const std::string dtd = "has a document type declaration, which MS Project XML never has: its "
+                            "entities are not read";
+    std::string truncated = exported_sample();
+    truncated.resize(truncated.size() / 2);
+    struct Case {
+        const char* file;
+        std::string bytes;
+        std::string why;
+    } cases[] = {
+        {"laughs.xml", laughs, dtd},
+        {"passwd.xml", external("file:///etc/passwd"), dtd},
+        {"passwd2.xml", external("/etc/passwd"), dtd},
+        {"fifo.xml", external("file://" + fifo), dtd},
+        {"truncated.xml", truncated, "not well-formed XML: "},
+        {"empty.xml", "", "empty"},
+        {"text.xml", "Task,Start,Finish\nDig,2025-03-03,2025-03-07\n", "not well-formed XML: "},
+        {"other.xml", "<Project xmlns=\"http://www.gnome.org/planner\"/>", "not MS Project XML: "},
+        {"huge.xml", "", "larger than 64 MiB"},
+        {"/dev/zero", "", "larger than 64 MiB"},
+    };
+    {
+        std::FILE* f = std::fopen("huge.xml", "wb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+        std::filesystem::resize_file("huge.xml", std::uintmax_t{100} << 20);  // sparse
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (!c.bytes.empty() || std::string(c.file) == "empty.xml") write_bytes(c.file, c.bytes);
+        const auto began = std::chrono::steady_clock::now();
+        // A reader of the FIFO would wait for a writer that never comes: timeout ends it.
+        const test::command_result r = run_command("timeout 20 " + test::program() + " --import " +
+                                                   c.file + " --name plan </dev/null");
+        const auto took = std::chrono::steady_clock::now() - began;
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        const std::string head = std::string("quorvanteria: ") + c.file + ": " + c.why;
+        EXPECT_EQ(r.err.substr(0, head.size()), head) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.find("root:"), std::string::npos);
+        EXPECT_FALSE(project_written("plan"));
+        EXPECT_LT(took, std::chrono::seconds(1));
+    }
+    std::filesystem::remove("huge.xml");
+}
+
+// More than 300 tasks: the consistency check shows its progress, which the program, without a
+// screen, draws nowhere.
+TEST_F(ImportCommand, TheProgramImportsAFullTable) {
+    write_bytes("full.xml", many_tasks(MAXTASKS - 1));
+    const test::command_result r =
+        run_command("env -u TERM " + test::program() + " --import full.xml --name full </dev/null");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    load_new("full");
+    EXPECT_EQ(+p.ntasks, MAXTASKS);
+}
+
+// The real program's export of a random project, imported under the same name and exported
+// again, is the same document.
+TEST_F(ImportCommand, ExportImportExportThroughTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(open_random_project(7));
+    ASSERT_EQ(save_project(), 0);
+    // The export names the tasks on cycles of links; the import has nothing to tell.
+    std::vector<std::string> told;
+    for (const char* step : {" --export trip --format mspdi --output trip.xml",
+                             " --import trip.xml --name trip --replace",
+                             " --export trip --format mspdi --output again.xml"}) {
+        const test::command_result r = run_command(test::program() + step);
+        ASSERT_EQ(r.status, 0) << step << ": " << r.err;
+        told.push_back(r.err);
+    }
+    EXPECT_EQ(told[1], "");
+    EXPECT_EQ(told[2], told[0]);
+    EXPECT_EQ(file_bytes("again.xml"), file_bytes("trip.xml"));
 }
 
 }  // namespace
