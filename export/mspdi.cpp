@@ -29,8 +29,8 @@ struct cost_field {
 };
 constexpr cost_field cost_fields[] = {
     {"188743786", "Cost1", "Crashed cost", [](const task& k) { return k.ncost; }},
-    {"188743787", "Cost2", "Burdened cost", [](const task& k) { return k.bcost; }},
-    {"188743788", "Cost3", "Price", [](const task& k) { return k.price; }},
+    {"188743787", "Cost2", BURDENED_COST_ALIAS, [](const task& k) { return k.bcost; }},
+    {"188743788", "Cost3", PRICE_ALIAS, [](const task& k) { return k.price; }},
 };
 
 // An element writer: one element a line, indented by its depth.

@@ -16,4 +16,9 @@ namespace qv {
 // project summary task) or from a task to itself, which no importer takes, is left out.
 std::string mspdi_document(const std::vector<plan_link>& links, const plan_float& floats);
 
+// The aliases of the custom cost fields that carry a task's burdened cost and price, by which
+// the import knows them.
+inline constexpr const char* BURDENED_COST_ALIAS = "Burdened cost";
+inline constexpr const char* PRICE_ALIAS = "Price";
+
 }  // namespace qv

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "export/fields.h"
+#include "export/mspdi.h"
 #include "model/calendar.h"
 #include "model/globals.h"
 #include "model/project.h"
@@ -236,6 +237,8 @@ private:
     void read_links(int i, imported_plan& plan);
     void read_link(pugi::xml_node link, int i, imported_plan& plan);
     void read_work(pugi::xml_node project, imported_plan& plan);
+    void read_cost_fields(pugi::xml_node project);
+    std::optional<long long> cost_field(pugi::xml_node task, const std::string& id) const;
     std::string read_start(pugi::xml_node project, imported_plan& plan);
 
     const mspdi& x;
@@ -243,7 +246,31 @@ private:
     std::vector<file_task> tasks;
     std::unordered_map<long long, int> by_uid;             // the tasks taken
     std::unordered_map<long long, const char*> left_out;  // the tasks left out, and why
+    std::string burdened_field, price_field;              // the FieldIDs of our cost fields
 };
+
+// Our own export names the custom cost fields of the burdened cost and the price; another
+// planner's custom fields are its user's own.
+void plan_reader::read_cost_fields(pugi::xml_node project) {
+    x.each(project, "ExtendedAttributes", [&](pugi::xml_node list) {
+        x.each(list, "ExtendedAttribute", [&](pugi::xml_node field) {
+            const std::string_view alias = x.text(field, "Alias");
+            if (alias == BURDENED_COST_ALIAS) burdened_field = x.text(field, "FieldID");
+            if (alias == PRICE_ALIAS) price_field = x.text(field, "FieldID");
+        });
+    });
+}
+
+// A task's value of a custom cost field, in whole dollars.
+std::optional<long long> plan_reader::cost_field(pugi::xml_node task, const std::string& id) const {
+    std::optional<long long> dollars;
+    if (id.empty()) return dollars;
+    x.each(task, "ExtendedAttribute", [&](pugi::xml_node value) {
+        if (x.text(value, "FieldID") != id) return;
+        if (const std::optional<double> cents = x.decimal(value, "Value")) dollars = rounded(*cents / 100);
+    });
+    return dollars;
+}
 
 std::string plan_reader::collect_tasks(pugi::xml_node project) {
     long long id = 0;
@@ -292,6 +319,8 @@ std::string plan_reader::read_task(const file_task& f, imported_task& k) {
     k.pct = static_cast<int>(std::clamp<long long>(x.integer(n, "PercentComplete").value_or(0), 0, 100));
     // Money is in hundredths.
     k.cost = rounded(x.decimal(n, "Cost").value_or(0) / 100);
+    k.burdened = cost_field(n, burdened_field);
+    k.price = cost_field(n, price_field);
     return "";
 }
 
@@ -420,6 +449,7 @@ std::string plan_reader::read(pugi::xml_node project, const std::string& fallbac
                               imported_plan& plan) {
     std::string fault = collect_tasks(project);
     if (!fault.empty()) return fault;
+    read_cost_fields(project);
     plan.tasks.resize(tasks.size());
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         imported_task& k = plan.tasks[i];

@@ -18,10 +18,8 @@ namespace qv {
 
 namespace {
 constexpr int MAXLEVEL = 9;
-constexpr int MAXLINKS = 8;
 constexpr int MAXSLOTS_PER_TASK = 5;
 constexpr long long MOST_HOURS = 32000;  // what a resource form's hour fields take
-constexpr int NAME_WIDTH = 20;
 
 // The base letters of U+00C0-U+017F, for the letters code page 437 lacks.
 constexpr std::string_view latin_letters =
@@ -174,6 +172,19 @@ void add_work(task& k, const imported_task& from, const warn_fn& warn) {
     }
 }
 
+// The first category whose rate makes `wanted` of `base`, as the cost chain makes it; 0 where
+// none of the settings' rates does.
+constexpr uint8_t CATEGORIES = 6;
+
+uint8_t category_of(double (*rate)(uint8_t), int32_t base, long long wanted,
+                    const std::string& label, const char* kind, const warn_fn& warn) {
+    for (uint8_t c = 0; c < CATEGORIES; ++c)
+        if (to_dollars(base * rate(c)) == wanted) return c;
+    warn(label + ": no " + kind + " rate of the settings gives " + std::to_string(wanted) +
+         " dollars: category 0");
+    return 0;
+}
+
 void fill_task(int i, int start, const imported_plan& plan, const std::vector<int>& levels,
                const warn_fn& warn) {
     const imported_task& from = plan.tasks[i - 1];
@@ -193,11 +204,40 @@ void fill_task(int i, int start, const imported_plan& plan, const std::vector<in
     k.pct = std::clamp(from.pct, 0, 100);
     k.cost = static_cast<int32_t>(std::clamp<long long>(from.cost, 0, INT32_MAX));
     costchain(k, CHAIN_NCOST);
+    if (from.burdened) {
+        k.bcat = category_of([](uint8_t c) { return sp.burden[c]; }, k.ncost, *from.burdened,
+                             from.label, "burden", warn);
+        costchain(k, CHAIN_BCOST);
+    }
+    if (from.price) {
+        k.mcat = category_of([](uint8_t c) { return sp.markup[c]; }, k.bcost, *from.price,
+                             from.label, "markup", warn);
+        costchain(k, CHAIN_PRICE);
+    }
     add_work(k, from, warn);
 }
 
+// How the warnings name task i: by its place in the file; nothing for a filler, whose charge
+// number comes after those of the file's tasks.
+const std::string* label_of(const imported_plan& plan, int i) {
+    const int from = t[i]->chrg;
+    return from >= 1 && from <= static_cast<int>(plan.tasks.size()) ? &plan.tasks[from - 1].label
+                                                                   : nullptr;
+}
+
+// A task more than one level below the task before it gets fillers in the gap.
+void tell_gaps(const imported_plan& plan, const std::vector<int>& levels, const warn_fn& warn) {
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const int above = i == 0 ? 0 : levels[i - 1];
+        if (levels[i] > above + 1)
+            warn(plan.tasks[i].label + ": on level " + std::to_string(levels[i]) + " below level " +
+                 std::to_string(above) + ": filler tasks fill the gap");
+    }
+}
+
 // A summary spans its sub-tasks in the file; one that does not is widened to, so that the
-// consistency check pulls no sub-task back inside it. The deepest are widened first.
+// consistency check pulls no sub-task back inside it, and a filler spans the task below it.
+// The deepest are widened first.
 void widen_summaries(const imported_plan& plan, const warn_fn& warn) {
     const std::vector<int16_t> parents = findparents();
     std::vector<bool> widened(static_cast<size_t>(p.ntasks));
@@ -206,13 +246,17 @@ void widen_summaries(const imported_plan& plan, const warn_fn& warn) {
         if (up <= 0) continue;
         task& parent = *t[up];
         const task& child = *t[i];
-        if (child.sdate >= parent.sdate && child.edate <= parent.edate) continue;
-        set_days(parent, std::min(+parent.sdate, +child.sdate), std::max(+parent.edate, +child.edate));
+        const bool filler = !label_of(plan, up);
+        if (!filler && child.sdate >= parent.sdate && child.edate <= parent.edate) continue;
+        // A filler starts as one day at the project's start and takes its sub-tasks' days.
+        const bool first = filler && !widened[up];
+        set_days(parent, first ? +child.sdate : std::min(+parent.sdate, +child.sdate),
+                 first ? +child.edate : std::max(+parent.edate, +child.edate));
         widened[up] = true;
     }
     for (int i = 1; i < p.ntasks; ++i)
-        if (widened[i])
-            warn(plan.tasks[i - 1].label + ": widened to cover its sub-tasks, " +
+        if (widened[i] && label_of(plan, i))
+            warn(*label_of(plan, i) + ": widened to cover its sub-tasks, " +
                  iso_day(p.start + t[i]->sdate) + " to " + iso_day(p.start + t[i]->edate - 1));
 }
 
@@ -261,15 +305,19 @@ std::string build_plan(const imported_plan& plan, const warn_fn& warn) {
     p.ntasks = static_cast<int16_t>(n + 1);
     cleartask(p.ntasks);
     for (int i = 1; i <= n; ++i) add_links(i, plan, warn);
-    widen_summaries(plan, warn);
     tell_summary_work(plan, warn);
 
+    // The check's first pass runs ahead, so that the fillers get the days below them before
+    // the check fits every task into its parent.
     setmaxtasks();
     const int fillers = fillers_for(levels);
     if (p.ntasks + fillers > task_capacity())
         return fail("too many tasks with the " + std::to_string(fillers) +
                     " fillers of its level gaps: " + std::to_string(n + fillers) + ", at most " +
                     std::to_string(task_capacity() - 1));
+    tell_gaps(plan, levels, warn);
+    if (!fill_level_gaps()) return fail("Out of memory.");
+    widen_summaries(plan, warn);
     renumber(0);
     cleanup(0);
     repair_project();

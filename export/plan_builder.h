@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct imported_task {
     bool milestone;
     int pct;
     long long cost;  // whole dollars
+    // The burdened cost and price a document of our own carries, whose categories the task
+    // takes; without them both categories are 0.
+    std::optional<long long> burdened, price;
     std::vector<imported_link> links;
     std::vector<imported_work> work;
 };

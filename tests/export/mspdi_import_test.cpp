@@ -149,7 +149,7 @@ TEST_F(Import, OutlineLevelsAndWhichTasksComeIn) {
          xtask(1, 1, 3, 7) + xtask(2, 3, 3, 7),
          {"T1", FILLER, "T2"},
          {1, 2, 3},
-         ""},
+         "task 2 \"T2\": on level 3 below level 1: filler tasks fill the gap"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,6 +203,9 @@ TEST_F(Import, EachTaskKeepsItsDays) {
         {"a summary keeps its own dates, and its sub-tasks theirs",
          xtask(1, 1, 3, 14) + xtask(2, 2, 3, 7) + xtask(3, 2, 10, 14), true, MARCH_3,
          {0, 12, 12, 0, 5, 5, 7, 12, 5}, "nnn", ""},
+        {"a task below a level gap keeps its days, the filler above it takes them",
+         xtask(1, 1, 3, 14) + xtask(2, 3, 10, 14), true, MARCH_3, {0, 12, 12, 7, 12, 5, 7, 12, 5},
+         "nnn", "task 2 \"T2\": on level 3 below level 1: filler tasks fill the gap"},
         {"a summary that does not cover its sub-tasks is widened over them",
          xtask(1, 1, 4, 7) + xtask(2, 2, 3, 5) + xtask(3, 2, 6, 10), true, MARCH_3,
          {0, 8, 8, 0, 3, 3, 3, 8, 5}, "nnn",
@@ -262,29 +265,69 @@ TEST_F(Import, NamesInCodePage437CutTo20Characters) {
     }
 }
 
+// Custom cost fields: our own export's burdened cost and price (Cost2 and Cost3 by their
+// aliases), and another planner's use of Cost2.
+std::string cost_fields(const char* burdened_alias) {
+    return std::string("<ExtendedAttributes><ExtendedAttribute><FieldID>188743787</FieldID>"
+                       "<FieldName>Cost2</FieldName><Alias>") +
+           burdened_alias +
+           "</Alias></ExtendedAttribute><ExtendedAttribute><FieldID>188743788</FieldID>"
+           "<FieldName>Cost3</FieldName><Alias>Price</Alias></ExtendedAttribute>"
+           "</ExtendedAttributes><StartDate>2025-03-03T08:00:00</StartDate>";
+}
+
+std::string cost_values(long long burdened_cents, long long price_cents) {
+    return "<ExtendedAttribute><FieldID>188743787</FieldID><Value>" +
+           std::to_string(burdened_cents) +
+           "</Value></ExtendedAttribute><ExtendedAttribute><FieldID>188743788</FieldID><Value>" +
+           std::to_string(price_cents) + "</Value></ExtendedAttribute>";
+}
+
+// The delivered settings' burden rates are 1.00, 1.25, 1.50, 1.75, 1.90 and 2.10 and their
+// markups 1.00, 1.10, 1.15, 1.20, 1.25 and 1.35.
 TEST_F(Import, PercentCompleteCostAndTheCostChain) {
     struct Case {
+        std::string head;  // the project's elements before its tasks
         std::string fields;
         int pct;
         int32_t cost;
+        int bcat, mcat;
+        std::string warning;
     } cases[] = {
-        {"<PercentComplete>40</PercentComplete><Cost>123456</Cost>", 40, 1235},  // cents
-        {"<PercentComplete>140</PercentComplete><Cost>-500</Cost>", 100, 0},
-        {"<Cost>1e30</Cost>", 0, INT32_MAX},
-        {"<Cost>99999999999999</Cost>", 0, INT32_MAX},
-        {"<PercentComplete>x</PercentComplete><Cost>12.5x</Cost>", 0, 0},
+        {"", "<PercentComplete>40</PercentComplete><Cost>123456</Cost>", 40, 1235, 0, 0, ""},
+        {"", "<PercentComplete>140</PercentComplete><Cost>-500</Cost>", 100, 0, 0, 0, ""},
+        {"", "<Cost>1e30</Cost>", 0, INT32_MAX, 0, 0, ""},
+        {"", "<Cost>99999999999999</Cost>", 0, INT32_MAX, 0, 0, ""},
+        {"", "<PercentComplete>x</PercentComplete><Cost>12.5x</Cost>", 0, 0, 0, 0, ""},
+        // 14500 at 1.50 is 21750, and that at 1.20 is 26100.
+        {cost_fields("Burdened cost"), "<Cost>1450000</Cost>" + cost_values(2175000, 2610000), 0,
+         14500, 2, 3, ""},
+        {cost_fields("Burdened cost"), "<Cost>1450000</Cost>" + cost_values(2000000, 1450000), 0,
+         14500, 0, 0,
+         "task 1 \"T1\": no burden rate of the settings gives 20000 dollars: category 0\n"},
+        // Cost2 is not ours: burden category 0, and 14500 at 1.20 is 17400.
+        {cost_fields("Shipping"), "<Cost>1450000</Cost>" + cost_values(2175000, 1740000), 0,
+         14500, 0, 3, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
-        ASSERT_NO_FATAL_FAILURE(imported(document(xtask(1, 1, 3, 7, c.fields))));
+        std::string doc = document(xtask(1, 1, 3, 7, c.fields));
+        if (!c.head.empty()) {
+            const std::string start = "<StartDate>2025-03-03T08:00:00</StartDate>";
+            doc.replace(doc.find(start), start.size(), c.head);
+        }
+        ASSERT_NO_FATAL_FAILURE(imported(doc));
         const task& k = *t[1];
         EXPECT_EQ(+k.pct, c.pct);
         EXPECT_EQ(+k.cost, c.cost);
+        EXPECT_EQ(+k.bcat, c.bcat);
+        EXPECT_EQ(+k.mcat, c.mcat);
         // Burdened cost and price as the cost form's F10 makes them, from the settings' rates.
         EXPECT_EQ(+k.ncost, c.cost);
-        EXPECT_EQ(+k.bcost, to_dollars(c.cost * sp.burden[0]));
-        EXPECT_EQ(+k.price, to_dollars(k.bcost * sp.markup[0]));
+        EXPECT_EQ(+k.bcost, to_dollars(c.cost * sp.burden[c.bcat]));
+        EXPECT_EQ(+k.price, to_dollars(k.bcost * sp.markup[c.mcat]));
         EXPECT_EQ(+t[0]->cost, c.cost);
+        EXPECT_EQ(warnings(), c.warning);
     }
 }
 
@@ -490,8 +533,8 @@ TEST_F(Import, DocumentsThatGiveNoProject) {
 
 // A random project of our own: an outline to level 9, every summary spanning its sub-tasks
 // and lasting as long as they do, eight links on many tasks with every percent 0 to 100 among
-// them, costs, percent complete, milestones and the work of the settings' employees; the
-// consistency check run over it, as the WBS screen leaves it.
+// them, costs in every burden and markup category, percent complete, milestones and the work
+// of the settings' employees; the consistency check run over it, as the WBS screen leaves it.
 void open_random_project(unsigned seed) {
     std::mt19937 rng(seed);
     const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
@@ -517,6 +560,8 @@ void open_random_project(unsigned seed) {
         k.dur = static_cast<int16_t>(pick(1, 40));
         k.pct = pick(0, 100);
         k.cost = pick(0, 2000000);
+        k.bcat = static_cast<uint8_t>(pick(0, 5));
+        k.mcat = static_cast<uint8_t>(pick(0, 5));
         costchain(k, CHAIN_NCOST);
         if (k.dur > 1 && pick(0, 2) == 0) {
             const int32_t hours = pick(0, 400);
@@ -602,6 +647,8 @@ TEST_F(Import, OurOwnExportComesBackAsItLeft) {
             EXPECT_EQ(+is.ncost, +was.ncost);
             EXPECT_EQ(+is.bcost, +was.bcost);
             EXPECT_EQ(+is.price, +was.price);
+            EXPECT_EQ(+is.bcat, +was.bcat);
+            EXPECT_EQ(+is.mcat, +was.mcat);
             EXPECT_EQ(+is.pct, +was.pct);
             EXPECT_EQ(+is.milestone, +was.milestone);
             for (int s = 0; s < 8; ++s) {
