@@ -27,21 +27,29 @@ constexpr std::string_view latin_letters =
     "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiIiJjKkkLlLlLlL"
     "lLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
 
+static_assert(latin_letters.size() == 0x180 - 0xC0);
+
+// The bytes that follow a UTF-8 sequence's first byte; -1 for a byte that starts none.
+int continuation_bytes(unsigned char lead) {
+    if (lead < 0x80) return 0;
+    if (lead >= 0xC2 && lead < 0xE0) return 1;
+    if (lead >= 0xE0 && lead < 0xF0) return 2;
+    if (lead >= 0xF0 && lead < 0xF5) return 3;
+    return -1;
+}
+
 // The next character of a UTF-8 text; a byte that starts no character is U+FFFD on its own.
 char32_t next_char(std::string_view& text) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(0);
-    const int more = lead < 0x80 ? 0 : lead >= 0xC2 && lead < 0xE0 ? 1 : lead >= 0xE0 && lead < 0xF0 ? 2
-                     : lead >= 0xF0 && lead < 0xF5                 ? 3
-                                                                   : -1;
-    char32_t c = more == 0 ? lead : more == 1 ? lead & 0x1F : more == 2 ? lead & 0x0F : lead & 0x07;
+    static constexpr unsigned char lead_bits[] = {0x7F, 0x1F, 0x0F, 0x07};
+    static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};  // shorter forms are overlong
+    const int more = continuation_bytes(static_cast<unsigned char>(text[0]));
     bool whole = more >= 0 && text.size() > static_cast<std::size_t>(more);
+    char32_t c = whole ? static_cast<unsigned char>(text[0]) & lead_bits[more] : 0;
     for (int k = 1; whole && k <= more; ++k) {
-        whole = (byte(k) & 0xC0) == 0x80;
-        c = (c << 6) | (byte(k) & 0x3F);
+        const unsigned char byte = static_cast<unsigned char>(text[k]);
+        whole = (byte & 0xC0) == 0x80;
+        c = (c << 6) | (byte & 0x3F);
     }
-    // Overlong forms and surrogates are no characters either.
-    static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
     if (!whole || c < least[more] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
         text.remove_prefix(1);
         return 0xFFFD;
@@ -98,7 +106,7 @@ std::vector<int> levels_of(const imported_plan& plan, const warn_fn& warn) {
     return levels;
 }
 
-// The filler tasks the consistency check will put into the level gaps.
+// The filler tasks the gaps between the levels take.
 int fillers_for(const std::vector<int>& levels) {
     int n = 0, above = 0;
     for (int level : levels) {
@@ -172,10 +180,10 @@ void add_work(task& k, const imported_task& from, const warn_fn& warn) {
     }
 }
 
+constexpr uint8_t CATEGORIES = 6;  // of burden and of markup
+
 // The first category whose rate makes `wanted` of `base`, as the cost chain makes it; 0 where
 // none of the settings' rates does.
-constexpr uint8_t CATEGORIES = 6;
-
 uint8_t category_of(double (*rate)(uint8_t), int32_t base, long long wanted,
                     const std::string& label, const char* kind, const warn_fn& warn) {
     for (uint8_t c = 0; c < CATEGORIES; ++c)

@@ -238,30 +238,30 @@ TEST_F(Import, EachTaskKeepsItsDays) {
 
 // A name of 40 characters: code page 437 has e with acute, n with tilde, o with acute and
 // u with diaeresis; it lacks L with stroke, z with acute, O with double acute, the en dash, the
-// euro sign and a Chinese character.
+// euro sign and a Chinese character. Bytes that are no UTF-8 are no characters either, and
+// the light shade, which code page 437 has, would end the name as the blank mark.
 TEST_F(Import, NamesInCodePage437CutTo20Characters) {
-    const std::string name = "\xc5\x81\xc3\xb3" "d\xc5\xba\xe2\x80\x93" "caf\xc3\xa9 \xc3\xb1\xc3\xbc "
-                             "\xc5\x90\xe2\x82\xac\xe6\xbc\xa2 xxxxxxxxxxxxxxxxxxxxxxx";
-    const std::string kept = "L\xa2" "dz-caf\x82 \xa4\x81 O?? xxx";
-    ASSERT_EQ(kept.size(), 20u);
+    const std::string forty = "\xc5\x81\xc3\xb3" "d\xc5\xba\xe2\x80\x93" "caf\xc3\xa9 \xc3\xb1\xc3\xbc "
+                              "\xc5\x90\xe2\x82\xac\xe6\xbc\xa2 xxxxxxxxxxxxxxxxxxxxxxx";
     struct Case {
         std::string name;
         std::string kept;  // in code page 437
-        bool warned;
+        std::string told;  // what the warning says was kept, in UTF-8; none when it is the name
     } cases[] = {
-        {name, kept, true},
-        {"Caf\xc3\xa9 \xc3\xbc" "ber", "Caf\x82 \x81" "ber", false},
-        {"Exactly twenty chars", "Exactly twenty chars", false},
+        {forty, "L\xa2" "dz-caf\x82 \xa4\x81 O?? xxx",
+         "L\xc3\xb3" "dz-caf\xc3\xa9 \xc3\xb1\xc3\xbc O?? xxx"},
+        {"Caf\xc3\xa9 \xc3\xbc" "ber", "Caf\x82 \x81" "ber", ""},
+        {"Exactly twenty chars", "Exactly twenty chars", ""},
+        {"A\xff" "B\xc3", "A?B?", "A?B?"},
+        {"\xe2\x96\x91Shade", "?Shade", "?Shade"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(
             imported(document(xtask(1, 1, 3, 7, "<Name>" + c.name + "</Name>"))));
         EXPECT_EQ(text_of(t[1]->name), c.kept);
-        EXPECT_EQ(warnings(), c.warned ? "task 1 \"" + c.name + "\": the name \"" + c.name +
-                                             "\" is kept as \"L\xc3\xb3" "dz-caf\xc3\xa9 "
-                                             "\xc3\xb1\xc3\xbc O?? xxx\"\n"
-                                       : "");
+        EXPECT_EQ(warnings(), c.told.empty() ? "" : "task 1 \"" + c.name + "\": the name \"" +
+                                                       c.name + "\" is kept as \"" + c.told + "\"\n");
     }
 }
 
