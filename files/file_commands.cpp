@@ -12,7 +12,7 @@
 #include "model/globals.h"
 #include "screen/keys.h"
 #include "screen/messages.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "screen/video.h"
 
 namespace qv {

@@ -10,13 +10,7 @@
 #include "screen/terminfo_terminal.h"
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
-        qv::QuietTerminal quiet;
-        qv::set_terminal(&quiet);
-        const int status = qv::command_line({argv + 1, argv + argc}, std::cout, std::cerr);
-        qv::set_terminal(nullptr);
-        return status;
-    }
+    if (argc > 1) return qv::command_line({argv + 1, argv + argc}, std::cout, std::cerr);
     std::string why;
     std::unique_ptr<qv::Terminal> term = qv::open_terminal(&why);
     if (!term) {

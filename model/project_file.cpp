@@ -7,7 +7,7 @@
 #include "host/host.h"
 #include "model/globals.h"
 #include "model/project.h"
-#include "model/colours.h"
+#include "model/report.h"
 
 namespace qv {
 
@@ -48,13 +48,13 @@ bool read_tasks(const std::string& bytes, int n) {
         t[i] = newtask();
         if (!t[i]) {
             freetasks();
-            error("Insufficient memory.");
+            report_error("Insufficient memory.");
             return false;
         }
     }
     if (bytes.size() < static_cast<std::size_t>(n) * sizeof(task)) {
         freetasks();
-        error("File read error.");
+        report_error("File read error.");
         return false;
     }
     for (int i = 0; i < n; ++i)
@@ -68,7 +68,7 @@ bool read_tasks(const std::string& bytes, int n) {
 void no_project(const char* message) {
     p.ntasks = 0;
     setmaxtasks();
-    if (message) error(message);
+    if (message) report_error(message);
 }
 } // namespace
 
@@ -81,19 +81,24 @@ std::string project_name(std::string_view typed) {
 
 int save_project() { return save_project_as(project_name(text_of(p.fname))); }
 
-int save_project_as(const std::string& base) {
-    if (p.ntasks <= 0) return 1;
-    // A save under an empty name could never be recalled: an empty name only discards.
-    if (base.empty()) return 1;
+int save_project_as(const std::string& base) { return save_images(project_images(base)); }
 
+file_images project_images(const std::string& base) {
+    // A save under an empty name could never be recalled: an empty name only discards.
+    if (p.ntasks <= 0 || base.empty()) return {};
     std::string head(version, VERSION_LEN);
     head.append(image(p));
     std::string tasks;
-    if (!task_image(tasks)) return 1;
-    // The three files are replaced together, all or nothing, so they never disagree.
+    if (!task_image(tasks)) return {};
     std::vector<std::string> names = project_files(base);
-    bool ok = replace_files({{names[0], head}, {names[1], image(d)}, {names[2], tasks}});
-    return ok ? 0 : 1;
+    return {{names[0], head}, {names[1], std::string(image(d))}, {names[2], tasks}};
+}
+
+int save_images(const file_images& files) {
+    if (files.empty()) return 1;
+    // The three files are replaced together, all or nothing, so they never disagree.
+    std::vector<std::pair<std::string, std::string_view>> views(files.begin(), files.end());
+    return replace_files(views) ? 0 : 1;
 }
 
 void load_new(std::string_view name) {
@@ -107,7 +112,7 @@ void load_new(std::string_view name) {
     std::string bytes;
     if (!read_file(base + ".ppp", bytes)) return;
     if (bytes.compare(0, VERSION_LEN, version) != 0) {
-        error("Invalid Version.");
+        report_error("Invalid Version.");
         return;
     }
     if (!read_block(bytes, VERSION_LEN, &p, sizeof p)) return no_project("File read error.");

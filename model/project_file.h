@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -20,6 +21,14 @@ std::vector<std::string> project_files(const std::string& base);
 int save_project();
 // The same under another base name (the header is written as it is in memory).
 int save_project_as(const std::string& base);
+
+// Files by name, each with the bytes it is to hold.
+using file_images = std::vector<std::pair<std::string, std::string>>;
+// What a save of the project in memory under a base name writes, in the order of
+// project_files; empty when that save would write nothing.
+file_images project_images(const std::string& base);
+// Writes the images of a save together, all or nothing; 0 when they were written, else 1.
+int save_images(const file_images& files);
 
 // Discards the project in memory, then loads the named one; an empty name only discards.
 // Success shows as p.ntasks above 0. Damage inside a file is reported here; a missing file is

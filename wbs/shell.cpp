@@ -3,7 +3,7 @@
 #include "wbs/shell.h"
 
 #include "model/cleanup.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/cost_model.h"
 #include "model/globals.h"
 #include "screen/keys.h"
