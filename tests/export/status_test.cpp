@@ -211,6 +211,15 @@ TEST_F(Status, TheMspdiExportWritesTheBaseline) {
               "3|0|2025-03-13T00:00:00|2025-03-23T00:00:00|PT240H0M0S|7|200000\n"
               "4|0|2025-03-23T00:00:00|2025-04-02T00:00:00|PT240H0M0S|7|300000\n"
               "5|0|2025-03-18T00:00:00|2025-03-18T00:00:00|PT0H0M0S|7|50000\n");
+
+    // Other planners take the document with its baselines: our own import, and GNOME
+    // Planner's import stylesheet.
+    const auto imported = program("--import launch.xml --name back");
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_TRUE(std::filesystem::exists("back.ppp"));
+    const auto planner = run_command(
+        "xsltproc /usr/share/planner/stylesheets/msp2planner.xsl launch.xml >launch.planner");
+    EXPECT_EQ(planner.status, 0) << "xsltproc: " << planner.err;
 }
 
 }  // namespace
