@@ -66,6 +66,11 @@ TEST_F(CliAlone, EachModeLoadsChecksAndWrites) {
     EXPECT_EQ(run({"--export", "launch", "--format", "html"}), 0);
     EXPECT_EQ(err.str(), "");
     EXPECT_NE(out.str().find("<h1>Launch</h1>"), std::string::npos);
+    EXPECT_EQ(run({"--baseline", "launch"}), 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(run({"--status", "launch", "--date", "2025-03-18"}), 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(out.str().substr(0, 16), "Earned value on ");
 }
 
 TEST_F(CliAlone, ADamagedProjectIsNamedOnTheErrorStream) {
