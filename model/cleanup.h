@@ -9,6 +9,10 @@ namespace qv {
 // selects the passes that run.
 void cleanup(int screen);
 
+// The check's first pass on its own: filler tasks put into the gaps of the outline's levels.
+// False when the table or memory ran out, after the message.
+bool fill_level_gaps();
+
 // A task never scheduled (a duration of 1 day or less) takes its optimum duration from its
 // start, as the check's schedule pass gives it; any other is left as it is.
 void firstschedule(task& k);

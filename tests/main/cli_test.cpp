@@ -31,7 +31,12 @@ using test::file_bytes;
 using test::write_bytes;
 
 constexpr const char* USAGE = "usage: quorvanteria [--help | --version | --export NAME --format "
-                              "mspdi|csv [--output FILE] | --critical NAME | --schedule NAME]\n";
+                              "mspdi|csv|html [--output FILE] | --import FILE --name NAME [--replace] | "
+                              "--critical NAME | --schedule NAME | --baseline NAME [--replace] | --status NAME [--date "
+                              "YYYY-MM-DD] [--format text|csv] [--output FILE]]\n";
+constexpr const char* ONE_MODE =
+    "one of --help, --version, --export, --import, --critical, --schedule, --baseline and --status "
+    "at a time";
 
 // Each command runs in the fixture's directory, which holds the delivered settings and the
 // manual's example saved as "launch". The fixture's terminal has no keys: a message box that
@@ -63,18 +68,66 @@ TEST_F(Cli, ArgumentsItDoesNotUnderstand) {
         {{"launch"}, "unexpected argument: launch"},
         {{"--critical"}, "--critical needs a value"},
         {{"--version=2"}, "--version takes no value"},
-        {{"--export", "launch"}, "--export needs --format mspdi or --format csv"},
-        {{"--export", "launch", "--format", "xml"}, "unknown format: xml (mspdi or csv)"},
+        {{"--export", "launch"}, "--export needs --format mspdi, --format csv or --format html"},
+        {{"--export", "launch", "--format", "xml"}, "unknown format: xml (mspdi, csv or html)"},
         {{"--export", "launch", "--format", "csv", "--format=csv"}, "--format is given twice"},
-        {{"--critical", "launch", "--output", "x"}, "--format and --output go with --export"},
-        {{"--format", "csv"}, "--format and --output go with --export"},
-        {{"--help", "--version"}, "one of --help, --version, --export, --critical and --schedule at a time"},
-        {{"--critical", "launch", "--export", "launch"},
-         "one of --help, --version, --export, --critical and --schedule at a time"},
+        {{"--critical", "launch", "--output", "x"},
+         "--format and --output go with --export or --status"},
+        {{"--format", "csv"}, "--format and --output go with --export or --status"},
+        {{"--help", "--version"}, ONE_MODE},
+        {{"--critical", "launch", "--export", "launch"}, ONE_MODE},
+        {{"--baseline", "launch", "--status", "launch"}, ONE_MODE},
+        {{"--baseline"}, "--baseline needs a value"},
+        {{"--baseline", "launch", "--output", "x"},
+         "--format and --output go with --export or --status"},
+        {{"--baseline", "launch", "--date", "2025-03-18"}, "--date goes with --status"},
+        {{"--replace"}, "--replace goes with --import or --baseline"},
+        {{"--status", "launch", "--replace"}, "--replace goes with --import or --baseline"},
+        {{"--replace=yes", "--baseline", "launch"}, "--replace takes no value"},
+        {{"--baseline", "launch", "--replace", "--replace"}, "--replace is given twice"},
+        {{"--status", "launch", "--format", "mspdi"}, "unknown format: mspdi (text or csv)"},
+        {{"--export", "launch", "--format", "text"}, "unknown format: text (mspdi, csv or html)"},
+        {{"--status", "launch", "--date=2025-03-18", "--date", "2025-03-19"},
+         "--date is given twice"},
+        {{"--status", "launch", "--date", "2025-02-29"},
+         "not a date from 1987 to 2086 as YYYY-MM-DD: 2025-02-29"},
+        {{"--status", "launch", "--date", "2025-3-18"},
+         "not a date from 1987 to 2086 as YYYY-MM-DD: 2025-3-18"},
+        {{"--status", "launch", "--date", "18.03.2025"},
+         "not a date from 1987 to 2086 as YYYY-MM-DD: 18.03.2025"},
+        {{"--status", "launch", "--date", "1986-12-31"},
+         "not a date from 1987 to 2086 as YYYY-MM-DD: 1986-12-31"},
+        {{"--status", "launch", "--date", "2087-01-01"},
+         "not a date from 1987 to 2086 as YYYY-MM-DD: 2087-01-01"},
+        {{"--status", "launch", "--date", "2025-03-18x"},
+         "not a date from 1987 to 2086 as YYYY-MM-DD: 2025-03-18x"},
+        {{"--status", "launch", "--date", "+025-03-18"},
+         "not a date from 1987 to 2086 as YYYY-MM-DD: +025-03-18"},
+        {{"--status", "launch", "--date", "2025-+3-18"},
+         "not a date from 1987 to 2086 as YYYY-MM-DD: 2025-+3-18"},
+        {{"--status", "launch", "--date", "2025- 3-18"},
+         "not a date from 1987 to 2086 as YYYY-MM-DD: 2025- 3-18"},
+        {{"--import", "plan.xml", "--import", "plan.xml"}, ONE_MODE},
+        {{"--import"}, "--import needs a value"},
+        {{"--import", "plan.xml"}, "--import needs --name NAME"},
+        {{"--import", "plan.xml", "--replace"}, "--import needs --name NAME"},
+        {{"--name", "plan"}, "--name goes with --import"},
+        {{"--export", "launch", "--format", "csv", "--replace"},
+         "--replace goes with --import or --baseline"},
+        {{"--import", "plan.xml", "--name", "plan", "--format", "csv"},
+         "--format and --output go with --export or --status"},
+        {{"--import", "plan.xml", "--name", "a", "--name=b"}, "--name is given twice"},
+        {{"--import", "plan.xml", "--name", "plan", "--replace=yes"}, "--replace takes no value"},
+        {{"--import", "plan.xml", "--name", ""},
+         "--name takes a project name of 1 to 20 characters"},
+        {{"--import", "plan.xml", "--name", "twenty-one characters"},
+         "--name takes a project name of 1 to 20 characters"},
+        {{"--import", "plan.xml", "--name", "plan "},
+         "--name takes a project name of 1 to 20 characters"},
         {{"--schedule"}, "--schedule needs a value"},
-        {{"--schedule", "launch", "--critical", "launch"},
-         "one of --help, --version, --export, --critical and --schedule at a time"},
-        {{"--schedule", "launch", "--output", "x"}, "--format and --output go with --export"},
+        {{"--schedule", "launch", "--critical", "launch"}, ONE_MODE},
+        {{"--schedule", "launch", "--output", "x"},
+         "--format and --output go with --export or --status"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.args), 2) << c.why;
@@ -90,8 +143,11 @@ TEST_F(Cli, HelpAndVersion) {
 
     EXPECT_EQ(run({"--help"}), 0);
     EXPECT_EQ(out.str().rfind(USAGE, 0), 0u);
-    for (const char* option : {"--export NAME", "--format mspdi", "--format csv", "--output FILE",
-                               "--critical NAME", "--schedule NAME", "Exit status"})
+    for (const char* option : {"--export NAME", "--format mspdi", "--format csv", "--format html",
+                               "--output FILE",
+                               "--import FILE", "--name NAME", "--critical NAME", "--schedule NAME",
+                               "--baseline NAME", "--replace", "--status NAME", "--date DATE",
+                               "--format text", "Exit status"})
         EXPECT_NE(out.str().find(option), std::string::npos) << option;
     EXPECT_EQ(err.str(), "");
 }
