@@ -77,6 +77,18 @@ void shape_codes(const TerminalDescription& term, std::string (&shapes)[4][3]) {
     }
 }
 
+// The sequences of a capability by index, made on first use: with the index as its one parameter,
+// or (width above 0) with the row and column of the index in rows of that width. The
+// capability's string is kept, since the description is gone by the time they are made.
+lazy_codes on_demand(const TerminalDescription& term, const char* cap, int count, int width) {
+    const char* s = term.str(cap);
+    if (!s) return {};
+    return lazy_codes(count, [s = std::string(s), width](int i) {
+        return width > 0 ? with_parameters(s.c_str(), i / width, i % width)
+                         : with_parameters(s.c_str(), i);
+    });
+}
+
 // Rows top to bottom of the last frame that move one line together: up (row top goes, bottom
 // comes new) or down (bottom goes, top comes new).
 struct line_move {
@@ -320,14 +332,10 @@ void draw_rows(const frame_codes& codes, frame_state& state, const uint8_t* cell
 
 frame_codes make_frame_codes(const TerminalDescription& term, ColourScheme scheme) {
     frame_codes k;
-    k.cup.reserve(ROWS * COLS);
-    for (int r = 0; r < ROWS; ++r)
-        for (int c = 0; c < COLS; ++c) k.cup.push_back(term.with("cup", r, c));
-    if (term.str("hpa"))
-        for (int c = 0; c < COLS; ++c) k.hpa.push_back(term.with("hpa", c));
+    k.cup = on_demand(term, "cup", ROWS * COLS, COLS);
+    k.hpa = on_demand(term, "hpa", COLS, 0);
     k.cr = term.plain("cr");
-    if (term.flag("bce") && term.str("ech"))
-        for (int n = 0; n <= COLS; ++n) k.ech.push_back(term.with("ech", n));
+    if (term.flag("bce")) k.ech = on_demand(term, "ech", COLS + 1, 0);
     k.clear = term.plain("sgr0") + term.plain("clear");
     if (term.str("dl1") && term.str("il1")) {
         k.delete_line = term.plain("dl1");

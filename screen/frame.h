@@ -1,10 +1,12 @@
 // Frames for a terminal: the bytes that bring it from the last frame sent to the next, built
-// from sequences looked up once at start. Building a frame touches no terminal.
+// from sequences looked up once at start or, for the parameterised ones, on first use. Building a frame touches no terminal.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screen/cell_style.h"
@@ -24,15 +26,40 @@ struct attr_codes {
     int bg_colour = -1;
 };
 
+// The sequences of one parameterised capability by index, each made on first use and kept: of a
+// terminal's 2000 cursor addresses a session uses few, and making them all at start was most of
+// the start-up's work.
+class lazy_codes {
+public:
+    lazy_codes() = default;
+    lazy_codes(int count, std::function<std::string(int index)> make)
+        : make_(std::move(make)), made_(static_cast<std::size_t>(count)),
+          known_(static_cast<std::size_t>(count)) {}
+
+    const std::string& operator[](std::size_t i) const {
+        if (!known_[i]) {
+            made_[i] = make_(static_cast<int>(i));
+            known_[i] = true;
+        }
+        return made_[i];
+    }
+    bool empty() const { return made_.empty(); }  // the terminal lacks the capability
+
+private:
+    std::function<std::string(int)> make_;
+    mutable std::vector<std::string> made_;
+    mutable std::vector<bool> known_;
+};
+
 constexpr int SHAPE_UNKNOWN = 0;  // frame_state::shape before the terminal has been told one
 
 struct frame_codes {
-    std::vector<std::string> cup;  // ROWS x COLS, row after row: the cursor to a cell
-    std::vector<std::string> hpa;  // COLS: to a column of the cursor's row; empty if it lacks that
+    lazy_codes cup;  // ROWS x COLS, row after row: the cursor to a cell
+    lazy_codes hpa;  // COLS: to a column of the cursor's row; empty if it lacks that
     std::string cr;                // to column 0 of the cursor's row
     // 0 to COLS: erases that many cells in the colours in force; empty when the terminal would
     // erase in its own colours instead (no background colour erase).
-    std::vector<std::string> ech;
+    lazy_codes ech;
     std::string clear;             // plain colours, blank screen, cursor home
     // Delete and insert the cursor's line (the lines below move up or down); empty when the
     // terminal lacks either, and then lines are never moved.

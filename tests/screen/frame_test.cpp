@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "screen/frame.h"
 #include "screen/terminfo.h"
@@ -23,13 +25,12 @@ frame_codes token_codes(bool erase = true, bool last_cell = true, bool lines = t
         k.delete_line = "<dl>";
         k.insert_line = "<il>";
     }
-    for (int r = 0; r < ROWS; ++r)
-        for (int c = 0; c < COLS; ++c)
-            k.cup.push_back("<" + std::to_string(r) + "," + std::to_string(c) + ">");
-    for (int c = 0; c < COLS; ++c) k.hpa.push_back("<" + std::to_string(c) + ">");
+    k.cup = lazy_codes(ROWS * COLS, [](int i) {
+        return "<" + std::to_string(i / COLS) + "," + std::to_string(i % COLS) + ">";
+    });
+    k.hpa = lazy_codes(COLS, [](int c) { return "<" + std::to_string(c) + ">"; });
     k.cr = "<cr>";
-    if (erase)
-        for (int n = 0; n <= COLS; ++n) k.ech.push_back("<X" + std::to_string(n) + ">");
+    if (erase) k.ech = lazy_codes(COLS + 1, [](int n) { return "<X" + std::to_string(n) + ">"; });
     k.clear = "<clear>";
     char hex[8];
     for (int a = 0; a < 256; ++a) {
@@ -407,6 +408,47 @@ TEST(FrameCodes, FromTheTerminfoEntries) {
         EXPECT_EQ(k.glyphs[205], "\u2550");
         EXPECT_EQ(k.glyphs[0], " ");
     }
+}
+
+// The parameterised codes are made on first use, after the description they come from is gone
+// and another is in force: each the same bytes as the description gives for it.
+TEST(FrameCodes, CodesMadeOnFirstUseAreTheDescriptionsOwn) {
+    for (const char* type : {"xterm-256color", "tmux-256color", "linux", "vt100"}) {
+        SCOPED_TRACE(type);
+        std::unique_ptr<TerminalDescription> term = TerminalDescription::load(type);
+        ASSERT_NE(term, nullptr);
+        frame_codes k = make_frame_codes(*term, ColourScheme::Sixteen);
+        std::vector<std::string> cup, hpa, ech;
+        for (int i = 0; i < ROWS * COLS; ++i) cup.push_back(term->with("cup", i / COLS, i % COLS));
+        for (int c = 0; c < COLS; ++c) hpa.push_back(term->with("hpa", c));
+        const bool erases = term->flag("bce") && term->str("ech");
+        for (int n = 0; erases && n <= COLS; ++n) ech.push_back(term->with("ech", n));
+        term.reset();
+        std::unique_ptr<TerminalDescription> other = TerminalDescription::load("ansi");
+        ASSERT_NE(other, nullptr);
+        for (int i = ROWS * COLS - 1; i >= 0; --i) ASSERT_EQ(k.cup[i], cup[i]) << i;
+        EXPECT_EQ(k.hpa.empty(), hpa[0].empty());
+        for (int c = 0; !k.hpa.empty() && c < COLS; ++c) ASSERT_EQ(k.hpa[c], hpa[c]) << c;
+        EXPECT_EQ(k.ech.empty(), ech.empty());
+        for (int n = 0; !k.ech.empty() && n <= COLS; ++n) ASSERT_EQ(k.ech[n], ech[n]) << n;
+    }
+}
+
+// Each code is made once, when it is first asked for, and never before.
+TEST(FrameCodes, ACodeIsMadeOnceWhenFirstAskedFor) {
+    std::vector<int> made;
+    lazy_codes codes(10, [&made](int i) {
+        made.push_back(i);
+        return std::string(static_cast<size_t>(i), 'x');
+    });
+    EXPECT_TRUE(made.empty());
+    EXPECT_EQ(codes[3], "xxx");
+    EXPECT_EQ(codes[3], "xxx");
+    EXPECT_EQ(codes[0], "");
+    EXPECT_EQ(codes[0], "");
+    EXPECT_EQ(made, (std::vector<int>{3, 0}));
+    EXPECT_FALSE(codes.empty());
+    EXPECT_TRUE(lazy_codes().empty());
 }
 
 }  // namespace
