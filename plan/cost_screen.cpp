@@ -129,15 +129,20 @@ constexpr int PERIODS = 8;
 constexpr int FIGURE = 4;  // cells of one period's figure
 constexpr int FIRST_FIGURE = 8;
 
+// The line gives way to a key typed meanwhile, looking for one before its first leaf and then
+// every so many leaves over all the periods: on a real terminal each look is a system call,
+// and 256 leaves are summed in a few microseconds.
+constexpr int LEAVES_PER_LOOK = 256;
+
 // One period's people: the effort of the leaf tasks in it over its working days. The sum is
 // kept in 32 bits (wrapping), so a busy period does not wrap at 32767 person-days. False
-// when a key came while summing.
-bool period_load(int16_t from, int32_t& total) {
+// when a key came while summing; leaves counts the leaves summed on the line so far.
+bool period_load(int16_t from, int32_t& total, int& leaves) {
     uint32_t sum = 0;
     for (int j = 1; j < p.ntasks; ++j) {
         if (!isnode(j)) continue;
+        if (leaves++ % LEAVES_PER_LOOK == 0 && keywaiting()) return false;
         sum += static_cast<uint32_t>(allocate(from, d.gscale, *t[j]));
-        if (keywaiting()) return false;
     }
     total = static_cast<int32_t>(sum);
     return true;
@@ -184,9 +189,10 @@ void resources() {
     int days = d.gscale * 5 / 7;
     if (days < 1) days = 1;
     char line[] = "Labor  \xB3    :    :    :    :    :    :    :    :\xB3";
+    int leaves = 0;
     for (int k = 0; k < PERIODS; ++k) {
         int32_t total;
-        if (!period_load(static_cast<int16_t>(d.gstart + k * d.gscale), total)) return;
+        if (!period_load(static_cast<int16_t>(d.gstart + k * d.gscale), total, leaves)) return;
         put_figure(line + FIRST_FIGURE + 5 * k, static_cast<double>(total) / days);
     }
     putstr(24, 31, line);
