@@ -49,6 +49,35 @@ struct walker {
 
 std::string note;  // menunote's text, for the next menu shown
 
+// The menu's three rows as it last left them, and what they showed: a menu shown again on rows
+// that still hold it (at every key of a planning screen) is not drawn again. Menus are constant
+// tables, so a menu is known again by the addresses of its words and description; a note is no
+// such text, so a menu is drawn whole with one and again after it.
+struct shown_menu {
+    const char* const* words = nullptr;
+    int count = 0, attr = -1;
+    const char* description = nullptr;
+    uint8_t rows[3 * COLS * 2] = {};
+};
+shown_menu shown;
+
+// Rows 0 and 1 the words, row 2 the description or the note, the hardware cursor at the start
+// of row 2.
+void draw(int count, const char* const words[], const place at[], const char* description) {
+    movecur(2, 0);
+    if (note.empty() && shown.words == words && shown.count == count && shown.attr == s.scolor &&
+        shown.description == description && std::memcmp(video, shown.rows, sizeof shown.rows) == 0)
+        return;
+    movecur(0, 0);
+    fillrow(' ', s.scolor, 3 * 80);
+    for (int i = 0; i < count; ++i) putstr(at[i].row, at[i].col, words[i]);
+    putstr(2, 0, note.empty() ? description : note.c_str());
+    movecur(2, 0);
+    shown = {words, count, s.scolor, note.empty() ? description : nullptr, {}};
+    std::memcpy(shown.rows, video, sizeof shown.rows);
+    note.clear();  // it stays on the row until the next key redraws the description
+}
+
 walker planning_walker = {0, 0};
 walker main_walker = {0, 0};
 
@@ -77,19 +106,13 @@ int menu(int* highlight, int count, const char* const words[], const char* const
     count = std::min(count, MAXITEMS);
     place at[MAXITEMS];
     lay_out(count, words, at);
-    movecur(0, 0);
-    fillrow(' ', s.scolor, 3 * 80);
-    for (int i = 0; i < count; ++i) putstr(at[i].row, at[i].col, words[i]);
 
     int current = *highlight >= 0 && *highlight < count ? *highlight : 0;
     int next = 0;
     std::optional<int> result;
     while (!result) {
+        draw(count, words, at, descriptions[current]);
         putstra(at[current].row, at[current].col, words[current], revattr(s.scolor));
-        movecur(2, 0);
-        fillrow(' ', s.scolor, 80);
-        putstr(2, 0, note.empty() ? descriptions[current] : note.c_str());
-        note.clear();  // it stays on the row until the next key redraws the description
 
         int key = getkey();
         if (key == K_ENTER) {
