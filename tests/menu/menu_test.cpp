@@ -95,6 +95,49 @@ TEST_F(Menu, ANoteShowsUntilTheNextKey) {
     EXPECT_NE(term.text(3, 0, 1), "u") << "nothing runs onto row 3";
 }
 
+// A menu shown again on rows that still hold it is not drawn again; whatever changed its rows
+// or its colour since, it is shown whole again.
+TEST_F(Menu, ShownAgainAfterItsRowsOrColourChanged) {
+    struct Case {
+        const char* what;
+        void (*change)();
+    } cases[] = {
+        {"nothing changed", [] {}},
+        {"a word written over", [] { putstr(0, 7, "XY"); }},
+        {"a cell's colour changed", [] { putattr(1, 40, 0x4e, 1); }},
+        {"the description row blanked", [] { clearb(2, 0, 1, COLS, s.scolor); }},
+        {"the menu colour changed", [] { s.scolor = static_cast<uint8_t>(s.scolor ^ 0x0f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        keys({K_ENTER});
+        int highlight = 0;
+        menu(&highlight, COUNT, words, descriptions);
+        c.change();
+        highlight = 0;
+        EXPECT_THROW(menu(&highlight, COUNT, words, descriptions), test::script_exhausted);
+        EXPECT_EQ(term.text(0), padded("Alpha  Beta  Apex  delta  Quit"));
+        EXPECT_EQ(term.text(1), padded(""));
+        EXPECT_EQ(term.text(2), padded("First."));
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < COLS; ++col) {
+                const bool alpha = row == 0 && col < 5;
+                ASSERT_EQ(shown_attr(row, col), alpha ? revattr(s.scolor) : s.scolor) << row << "," << col;
+            }
+        EXPECT_EQ(term.shown_row, 2);
+        EXPECT_EQ(term.shown_col, 0);
+    }
+    // A note is drawn on rows that still hold the menu, and so is a second one after it.
+    for (const char* text : {"Noted.", "Noted again."}) {
+        keys({K_ENTER});
+        int highlight = 0;
+        menu(&highlight, COUNT, words, descriptions);
+        menunote(text);
+        EXPECT_THROW(menu(&highlight, COUNT, words, descriptions), test::script_exhausted);
+        EXPECT_EQ(term.text(2), padded(text));
+    }
+}
+
 TEST_F(Menu, AWordPastColumn79StartsRowOne) {
     const std::string w68(68, 'A'), w9(9, 'B'), w10(10, 'C'), w5(5, 'D');
     struct Case {
