@@ -130,21 +130,19 @@ constexpr int FIGURE = 4;  // cells of one period's figure
 constexpr int FIRST_FIGURE = 8;
 
 // The line gives way to a key typed meanwhile, looking for one before its first leaf and then
-// every so many leaves over all the periods: on a real terminal each look is a system call,
-// and 256 leaves are summed in a few microseconds.
+// every so many leaves: on a real terminal each look is a system call, and the periods of 256
+// leaves are summed in a few microseconds.
 constexpr int LEAVES_PER_LOOK = 256;
 
-// One period's people: the effort of the leaf tasks in it over its working days. The sum is
-// kept in 32 bits (wrapping), so a busy period does not wrap at 32767 person-days. False
-// when a key came while summing; leaves counts the leaves summed on the line so far.
-bool period_load(int16_t from, int32_t& total, int& leaves) {
-    uint32_t sum = 0;
+// Each period's effort: that of the leaf tasks in it. The sums are kept in 32 bits (wrapping),
+// so a busy period does not wrap at 32767 person-days. False when a key came meanwhile.
+bool period_loads(uint32_t (&sums)[PERIODS]) {
+    int leaves = 0;
     for (int j = 1; j < p.ntasks; ++j) {
         if (!isnode(j)) continue;
         if (leaves++ % LEAVES_PER_LOOK == 0 && keywaiting()) return false;
-        sum += static_cast<uint32_t>(allocate(from, d.gscale, *t[j]));
+        allocate_periods(d.gstart, d.gscale, PERIODS, *t[j], sums);
     }
-    total = static_cast<int32_t>(sum);
     return true;
 }
 
@@ -188,13 +186,11 @@ void resources() {
     // file that gives none counts one.
     int days = d.gscale * 5 / 7;
     if (days < 1) days = 1;
+    uint32_t sums[PERIODS] = {};
+    if (!period_loads(sums)) return;
     char line[] = "Labor  \xB3    :    :    :    :    :    :    :    :\xB3";
-    int leaves = 0;
-    for (int k = 0; k < PERIODS; ++k) {
-        int32_t total;
-        if (!period_load(static_cast<int16_t>(d.gstart + k * d.gscale), total, leaves)) return;
-        put_figure(line + FIRST_FIGURE + 5 * k, static_cast<double>(total) / days);
-    }
+    for (int k = 0; k < PERIODS; ++k)
+        put_figure(line + FIRST_FIGURE + 5 * k, static_cast<double>(static_cast<int32_t>(sums[k])) / days);
     putstr(24, 31, line);
 }
 

@@ -395,15 +395,15 @@ TEST_F(LoadingLine, AWaitingKeyLeavesTheOldLine) {
 }
 
 // A key typed while the line of a full project is being summed: the line gives way at its next
-// look for a key, leaving the old line. It looks every 256 leaves, not after each: on a real
-// terminal each look is a system call.
+// look for a key, leaving the old line. It looks before the first leaf and then every 256
+// leaves, not after each leaf of each period: on a real terminal each look is a system call.
 TEST_F(LoadingLine, AKeyTypedDuringALongLineLeavesTheOldLine) {
     // A terminal on which a key is typed once the line has looked for one `quiet` times.
     struct typing_later : test::ScriptTerminal {
         int looks = 0, quiet = 0;
         bool key_waiting() override { return ++looks > quiet; }
     } later;
-    leaves(MAXTASKS - 3, 64, 90);  // 1497 leaves over 8 periods: 11976 sums
+    leaves(MAXTASKS - 3, 64, 90);  // 1497 leaves: looks before leaves 1, 257, ..., 1281
     d.gscale = 90;
     resources();
     const std::string old = row_bytes(24, 31, 49);
@@ -413,7 +413,7 @@ TEST_F(LoadingLine, AKeyTypedDuringALongLineLeavesTheOldLine) {
         int quiet;
         bool redrawn;
         int looks;
-    } cases[] = {{20, false, 21}, {1000000, true, 47}};
+    } cases[] = {{3, false, 4}, {1000000, true, 6}};
     for (const Case& c : cases) {
         later.looks = 0;
         later.quiet = c.quiet;
