@@ -29,26 +29,23 @@ struct attr_codes {
 // The sequences of one parameterised capability by index, each made on first use and kept: of a
 // terminal's 2000 cursor addresses a session uses few, and making them all at start was most of
 // the start-up's work.
+// A sequence not yet made is empty; one that is made empty is made again at each use.
 class lazy_codes {
 public:
     lazy_codes() = default;
     lazy_codes(int count, std::function<std::string(int index)> make)
-        : make_(std::move(make)), made_(static_cast<std::size_t>(count)),
-          known_(static_cast<std::size_t>(count)) {}
+        : make_(std::move(make)), made_(static_cast<std::size_t>(count)) {}
 
     const std::string& operator[](std::size_t i) const {
-        if (!known_[i]) {
-            made_[i] = make_(static_cast<int>(i));
-            known_[i] = true;
-        }
-        return made_[i];
+        std::string& code = made_[i];
+        if (code.empty()) code = make_(static_cast<int>(i));
+        return code;
     }
     bool empty() const { return made_.empty(); }  // the terminal lacks the capability
 
 private:
     std::function<std::string(int)> make_;
     mutable std::vector<std::string> made_;
-    mutable std::vector<bool> known_;
 };
 
 constexpr int SHAPE_UNKNOWN = 0;  // frame_state::shape before the terminal has been told one

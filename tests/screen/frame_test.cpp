@@ -439,13 +439,13 @@ TEST(FrameCodes, ACodeIsMadeOnceWhenFirstAskedFor) {
     std::vector<int> made;
     lazy_codes codes(10, [&made](int i) {
         made.push_back(i);
-        return std::string(static_cast<size_t>(i), 'x');
+        return std::string(static_cast<size_t>(i + 1), 'x');
     });
     EXPECT_TRUE(made.empty());
-    EXPECT_EQ(codes[3], "xxx");
-    EXPECT_EQ(codes[3], "xxx");
-    EXPECT_EQ(codes[0], "");
-    EXPECT_EQ(codes[0], "");
+    EXPECT_EQ(codes[3], "xxxx");
+    EXPECT_EQ(codes[3], "xxxx");
+    EXPECT_EQ(codes[0], "x");
+    EXPECT_EQ(codes[0], "x");
     EXPECT_EQ(made, (std::vector<int>{3, 0}));
     EXPECT_FALSE(codes.empty());
     EXPECT_TRUE(lazy_codes().empty());
