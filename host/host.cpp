@@ -529,11 +529,22 @@ void settle_files(const std::vector<std::string>& names) {
     }
 }
 
+// The folder is read once, and only a name that ends as a helper's is matched against the
+// patterns: at every start-up, in a folder of many files.
 void settle_leftovers(const std::vector<std::string>& patterns) {
     settle_folder("");
-    for (const std::string& pattern : patterns)
-        for (const char* helper : {TEMP, OLD})
-            for (const std::string& name : find_files(pattern + helper)) remove_path(name);
+    DIR* dir = ::opendir(".");
+    if (!dir) return;
+    std::vector<std::string> leftovers;
+    while (dirent* e = ::readdir(dir))
+        for (const char* helper : {TEMP, OLD}) {
+            if (!std::string_view(e->d_name).ends_with(helper)) continue;
+            for (const std::string& pattern : patterns)
+                if (::fnmatch((pattern + helper).c_str(), e->d_name, FNM_PERIOD) == 0 && file_exists(e->d_name))
+                    leftovers.emplace_back(e->d_name);
+        }
+    ::closedir(dir);
+    for (const std::string& name : leftovers) remove_path(name);
 }
 
 void set_replace_fault(bool on, int skip) {
