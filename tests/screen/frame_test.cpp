@@ -32,9 +32,9 @@ frame_codes token_codes(bool erase = true, bool last_cell = true, bool lines = t
     k.cr = "<cr>";
     if (erase) k.ech = lazy_codes(COLS + 1, [](int n) { return "<X" + std::to_string(n) + ">"; });
     k.clear = "<clear>";
-    char hex[8];
-    for (int a = 0; a < 256; ++a) {
-        attr_codes& x = k.attrs[static_cast<size_t>(a)];
+    k.attrs = lazy_table<attr_codes>(256, [](int a) {
+        attr_codes x;
+        char hex[8];
         std::snprintf(hex, sizeof hex, "{%02X}", a);
         x.full = hex;
         x.style = static_cast<uint8_t>(a >> 7);
@@ -42,6 +42,10 @@ frame_codes token_codes(bool erase = true, bool last_cell = true, bool lines = t
         x.bg_colour = (a >> 4) & 0x07;
         x.fg = "{f" + std::to_string(x.fg_colour) + "}";
         x.bg = "{b" + std::to_string(x.bg_colour) + "}";
+        return x;
+    });
+    char hex[8];
+    for (int a = 0; a < 256; ++a) {
         bool letter = (a >= '0' && a <= '9') || (a >= 'a' && a <= 'z') || (a >= 'A' && a <= 'Z');
         std::snprintf(hex, sizeof hex, "\\%02x", a);
         std::string glyph = letter ? std::string(1, static_cast<char>(a)) : hex;
@@ -410,8 +414,8 @@ TEST(FrameCodes, FromTheTerminfoEntries) {
     }
 }
 
-// The parameterised codes are made on first use, after the description they come from is gone
-// and another is in force: each the same bytes as the description gives for it.
+// The cursor's places and the attributes are made on first use, after the description they come
+// from is gone and another is in force: each the same bytes as the description gives for it.
 TEST(FrameCodes, CodesMadeOnFirstUseAreTheDescriptionsOwn) {
     for (const char* type : {"xterm-256color", "tmux-256color", "linux", "vt100"}) {
         SCOPED_TRACE(type);
@@ -423,6 +427,10 @@ TEST(FrameCodes, CodesMadeOnFirstUseAreTheDescriptionsOwn) {
         for (int c = 0; c < COLS; ++c) hpa.push_back(term->with("hpa", c));
         const bool erases = term->flag("bce") && term->str("ech");
         for (int n = 0; erases && n <= COLS; ++n) ech.push_back(term->with("ech", n));
+        std::vector<std::string> attrs;  // full, fg, bg of each, made while the description is in force
+        const frame_codes early = make_frame_codes(*term, ColourScheme::Sixteen);
+        for (int a = 0; a < 256; ++a)
+            attrs.push_back(early.attrs[a].full + "|" + early.attrs[a].fg + "|" + early.attrs[a].bg);
         term.reset();
         std::unique_ptr<TerminalDescription> other = TerminalDescription::load("ansi");
         ASSERT_NE(other, nullptr);
@@ -431,6 +439,8 @@ TEST(FrameCodes, CodesMadeOnFirstUseAreTheDescriptionsOwn) {
         for (int c = 0; !k.hpa.empty() && c < COLS; ++c) ASSERT_EQ(k.hpa[c], hpa[c]) << c;
         EXPECT_EQ(k.ech.empty(), ech.empty());
         for (int n = 0; !k.ech.empty() && n <= COLS; ++n) ASSERT_EQ(k.ech[n], ech[n]) << n;
+        for (int a = 255; a >= 0; --a)
+            ASSERT_EQ(k.attrs[a].full + "|" + k.attrs[a].fg + "|" + k.attrs[a].bg, attrs[a]) << a;
     }
 }
 
