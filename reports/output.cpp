@@ -85,11 +85,15 @@ void screen_line(const char* line) {
     _cursor = (row + 1) * ROW_BYTES;
 }
 
+// A report that keeps to one long page is written in pieces of this size.
+constexpr std::size_t MOST_HELD = 65536;
+
 void disk_bytes(std::string_view bytes) {
     if (job.failed) return;
     if (!job.disk) job.disk = std::make_unique<appender>(REPORT_FILE);
     if (!job.disk->is_open()) return fail("File write error.");
     job.page += bytes;
+    if (job.page.size() >= MOST_HELD) write_page();
 }
 
 // On the printer and disk the user stops a report with a key typed ahead.
