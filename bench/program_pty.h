@@ -334,21 +334,22 @@ inline double median_us(const contender& c) {
     return v[v.size() / 2];
 }
 
-// The counters of a benchmark, from the medians of the keys: the first contender's CPU time per
-// key (us), each other's (name_us) and the first's as a multiple of it (x_name); the first's
-// write() calls and bytes per key.
+// The counters of a benchmark, the CPU times from the medians of the keys: the first contender's
+// CPU time per key (us), write() calls and bytes per key; each other's CPU time (name_us) and
+// write() calls (name_writes) per key, and the first's CPU time as a multiple of its (x_name).
 inline void set_counters(benchmark::State& state, const std::vector<contender>& all) {
+    auto per_key = [](const contender& c, long n) {
+        return c.cpu_us.empty() ? 0 : static_cast<double>(n) / static_cast<double>(c.cpu_us.size());
+    };
     const contender& mine = all.front();
     state.counters["us"] = median_us(mine);
+    state.counters["writes/key"] = per_key(mine, mine.writes);
+    state.counters["bytes/key"] = per_key(mine, mine.bytes);
     for (std::size_t i = 1; i < all.size(); ++i) {
         const double other = median_us(all[i]);
         state.counters[all[i].name + "_us"] = other;
+        state.counters[all[i].name + "_writes"] = per_key(all[i], all[i].writes);
         if (other > 0) state.counters["x_" + all[i].name] = median_us(mine) / other;
-    }
-    if (!mine.cpu_us.empty()) {
-        const double keys = static_cast<double>(mine.cpu_us.size());
-        state.counters["writes/key"] = static_cast<double>(mine.writes) / keys;
-        state.counters["bytes/key"] = static_cast<double>(mine.bytes) / keys;
     }
 }
 
