@@ -71,6 +71,10 @@ std::string table(const std::vector<plan_link>&, const plan_float& floats) {
     return float_table(floats);
 }
 
+std::string mspdi(const std::vector<plan_link>& links, const plan_float& floats) {
+    return mspdi_document(links, floats);
+}
+
 std::string page(const std::vector<plan_link>& links, const plan_float& floats) {
     return html_page(links, floats, p.start + 200);
 }
@@ -105,7 +109,7 @@ void BM_ImportMspdi(benchmark::State& state) {
     state.counters["warnings"] = static_cast<double>(warnings);
 }
 
-BENCHMARK(BM_Export<mspdi_document>)->Name("BM_ExportMspdi")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export<mspdi>)->Name("BM_ExportMspdi")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export<csv_document>)->Name("BM_ExportCsv")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export<page>)->Name("BM_ExportHtml")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export<table>)->Name("BM_FloatTable")->Unit(benchmark::kMillisecond);
