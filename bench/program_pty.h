@@ -135,13 +135,19 @@ public:
         }
     }
 
-    // Types the key and waits until the program sleeps again.
+    // Types the key and waits until the program has read it and sleeps again. (The pty hands
+    // the key on to the program's side a moment later, from a kernel worker: until the program
+    // has read it, its sleep is no sign of the key's end.)
     key_cost key(std::string_view keys) {
         const double cpu = cpu_us();
-        const long writes = write_calls(), bytes = received_;
+        const long writes = io("syscw:"), bytes = received_, read = io("rchar:");
         type(keys);
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (io("rchar:") < read + static_cast<long>(keys.size()) && running() &&
+               std::chrono::steady_clock::now() < end)
+            pump(100us);
         wait_idle();
-        return {cpu_us() - cpu, write_calls() - writes, received_ - bytes};
+        return {cpu_us() - cpu, io("syscw:") - writes, received_ - bytes};
     }
 
     // The CPU time the program's process has taken so far.
@@ -194,12 +200,14 @@ private:
         return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'S';
     }
 
-    long write_calls() const {
-        std::istringstream io(proc("io"));
+    // A count of the process's input and output: "syscw:" its write() calls, "rchar:" the bytes
+    // it has read.
+    long io(std::string_view name) const {
+        std::istringstream counts(proc("io"));
         std::string key;
         long value = 0;
-        while (io >> key >> value)
-            if (key == "syscw:") return value;
+        while (counts >> key >> value)
+            if (key == name) return value;
         return 0;
     }
 
