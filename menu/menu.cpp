@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "model/globals.h"
+#include "model/history.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 
@@ -48,6 +50,7 @@ struct walker {
 
 walker planning_walker = {0, 0};
 walker main_walker = {0, 0};
+std::string note;  // shown on the description line until the next key
 
 int walk(walker& w, int reset, const char* const words[], const char* const descriptions[], const int counts[],
          const int codes[]) {
@@ -85,10 +88,14 @@ int menu(int* highlight, int count, const char* const words[], const char* const
         putstra(at[current].row, at[current].col, words[current], revattr(s.scolor));
         movecur(2, 0);
         fillrow(' ', s.scolor, 80);
-        putstr(2, 0, descriptions[current]);
+        putstr(2, 0, note.empty() ? descriptions[current] : note.c_str());
 
         int key = getkey();
-        if (key == K_ENTER) {
+        note.clear();
+        if (key == K_CTRL_Z || key == K_CTRL_Y) {
+            result = key == K_CTRL_Z ? UNDO : REDO;
+            next = current;
+        } else if (key == K_ENTER) {
             result = current;
         } else if (key == K_ESC) {
             result = count - 1;
@@ -111,6 +118,20 @@ int menu(int* highlight, int count, const char* const words[], const char* const
     *highlight = current;
     return *result;
 }
+
+bool step_history(int code, bool keep_project) {
+    const bool back = code == UNDO;
+    const stepped s = back ? undo(keep_project) : redo();
+    if (s.out_of_memory)
+        note = "Out of memory.";
+    else if (s.description.empty())
+        note = back ? "Nothing to undo." : "Nothing to redo.";
+    else
+        note = (back ? "Undone: " : "Redone: ") + s.description + ".";
+    return !s.description.empty();
+}
+
+void set_menu_note(std::string text) { note = std::move(text); }
 
 int getchoice(int reset, const char* const words[], const char* const descriptions[], const int counts[],
               const int codes[]) {

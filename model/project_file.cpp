@@ -6,6 +6,7 @@
 
 #include "host/host.h"
 #include "model/globals.h"
+#include "model/history.h"
 #include "model/project.h"
 #include "model/colours.h"
 
@@ -70,33 +71,9 @@ void no_project(const char* message) {
     setmaxtasks();
     if (message) error(message);
 }
-} // namespace
 
-std::string project_name(std::string_view typed) {
-    std::string name(typed.substr(0, typed.find('\0')));
-    while (!name.empty() && (name.back() == ' ' || name.back() == BLANK_MARK))
-        name.pop_back();
-    return name;
-}
-
-int save_project() { return save_project_as(project_name(text_of(p.fname))); }
-
-int save_project_as(const std::string& base) {
-    if (p.ntasks <= 0) return 1;
-    // A save under an empty name could never be recalled: an empty name only discards.
-    if (base.empty()) return 1;
-
-    std::string head(version, VERSION_LEN);
-    head.append(image(p));
-    std::string tasks;
-    if (!task_image(tasks)) return 1;
-    // The three files are replaced together, all or nothing, so they never disagree.
-    std::vector<std::string> names = project_files(base);
-    bool ok = replace_files({{names[0], head}, {names[1], image(d)}, {names[2], tasks}});
-    return ok ? 0 : 1;
-}
-
-void load_new(std::string_view name) {
+// Discards the project in memory, then loads the named one, as load_new says.
+void load(std::string_view name) {
     freetasks();
     set_text(p.fname, " ");
     std::string base = project_name(name);
@@ -122,6 +99,42 @@ void load_new(std::string_view name) {
     if (!read_tasks(bytes, n)) return no_project(nullptr);
     p.ntasks = static_cast<int16_t>(n);
     repair_project();
+}
+} // namespace
+
+std::string project_name(std::string_view typed) {
+    std::string name(typed.substr(0, typed.find('\0')));
+    while (!name.empty() && (name.back() == ' ' || name.back() == BLANK_MARK))
+        name.pop_back();
+    return name;
+}
+
+std::vector<std::pair<std::string, std::string>> project_images(const std::string& base) {
+    if (p.ntasks <= 0) return {};
+    std::string head(version, VERSION_LEN);
+    head.append(image(p));
+    std::string tasks;
+    if (!task_image(tasks)) return {};
+    std::vector<std::string> names = project_files(base);
+    return {{names[0], head}, {names[1], std::string(image(d))}, {names[2], tasks}};
+}
+
+int save_project() { return save_project_as(project_name(text_of(p.fname))); }
+
+int save_project_as(const std::string& base) {
+    // A save under an empty name could never be recalled: an empty name only discards.
+    if (base.empty()) return 1;
+    const auto images = project_images(base);
+    if (images.empty()) return 1;
+    // The three files are replaced together, all or nothing, so they never disagree.
+    const std::vector<std::pair<std::string, std::string_view>> files(images.begin(), images.end());
+    return replace_files(files) ? 0 : 1;
+}
+
+void load_new(std::string_view name) {
+    load(name);
+    // Whatever the load left in memory, the project or none, its history begins here.
+    clear_history();
 }
 
 } // namespace qv

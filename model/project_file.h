@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -15,6 +16,10 @@ std::string project_name(std::string_view typed);
 // The project's files in the order they are saved; the first names the save's intent record.
 std::vector<std::string> project_files(const std::string& base);
 
+// The three files a save under base would write, as (name, bytes) in the order they are saved,
+// the header as it is in memory; empty when there is no project or a task record is missing.
+std::vector<std::pair<std::string, std::string>> project_images(const std::string& base);
+
 // Writes the project in memory under p.fname; 0 when all three files were written, else 1
 // (also when there is no project or no name). Changes nothing in memory.
 int save_project();
@@ -23,7 +28,7 @@ int save_project_as(const std::string& base);
 
 // Discards the project in memory, then loads the named one; an empty name only discards.
 // Success shows as p.ntasks above 0. Damage inside a file is reported here; a missing file is
-// left to the caller.
+// left to the caller. The undo history begins again with what the load left.
 void load_new(std::string_view name);
 
 } // namespace qv

@@ -129,8 +129,8 @@ void status() {
 }
 
 constexpr plancommand commands[] = {
-    {1500, plain<modifyskd>, true},   // Modify
-    {1501, plain<shifttask>, true},   // Shift
+    {1500, plain<modifyskd>, true, true},   // Modify
+    {1501, plain<shifttask>, true, true},   // Shift
     {1502, gototask, false},          // Goto
     {1504, flag, false},              // Flag
     {1505, plain<shiftrange>, true},  // Range Shift

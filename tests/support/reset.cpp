@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "menu/menu.h"
 #include "model/globals.h"
+#include "model/history.h"
 #include "model/project.h"
 #include "screen/video.h"
 
@@ -19,6 +21,8 @@ void reset_globals() {
     std::memset(video, 0, sizeof video);
     _cursor = 0;
     hw = {0, 0, CursorShape::Underline};
+    clear_history();
+    set_menu_note("");
 }
 
 }  // namespace qv::test
