@@ -7,12 +7,13 @@
 #include <random>
 #include <vector>
 
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/globals.h"
 #include "null_terminal.h"
 #include "model/cleanup.h"
 #include "screen/video.h"
 #include "support/builders.h"
+#include "ui/screen_reports.h"
 #include "wbs/outline_view.h"
 
 namespace qv {
@@ -22,6 +23,7 @@ bench::NullTerminal term;
 
 void open(const std::vector<test::taskdef>& tasks) {
     set_terminal(&term);
+    report_on_screen();
     setvmode();
     test::open_project(tasks);
     p.maxtasks = MAXTASKS;

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "menu/tree.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/globals.h"
 #include "null_terminal.h"
 #include "plan/cost_screen.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 #include "support/builders.h"
+#include "ui/screen_reports.h"
 #include "wbs/shell.h"
 
 namespace qv {
@@ -22,6 +23,7 @@ bench::NullTerminal term;
 // A project of MAXTASKS tasks (task 0 included), costed, with estimates and days on every task.
 void open_costed(const std::vector<test::taskdef>& tasks) {
     set_terminal(&term);
+    report_on_screen();
     setvmode();
     test::open_project(tasks);
     for (int i = 1; i < p.ntasks; ++i) {

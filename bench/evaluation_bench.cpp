@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/evaluation.h"
 #include "model/globals.h"
 #include "null_terminal.h"
 #include "support/builders.h"
+#include "ui/screen_reports.h"
 
 namespace qv {
 namespace {
@@ -18,6 +19,7 @@ bench::NullTerminal term;
 
 void BM_ModelProject(benchmark::State& state) {
     set_terminal(&term);
+    report_on_screen();
     setvmode();
     test::open_project(std::vector<test::taskdef>(MAXTASKS - 1, {1}));
     p.paytype = static_cast<uint8_t>(state.range(0));

@@ -2,12 +2,13 @@
 #include <benchmark/benchmark.h>
 
 #include "forms/form_engine.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/globals.h"
 #include "null_terminal.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 #include "support/builders.h"
+#include "ui/screen_reports.h"
 
 namespace qv {
 namespace {
@@ -16,6 +17,7 @@ bench::NullTerminal term;
 
 void BM_TaskForm(benchmark::State& state) {
     set_terminal(&term);
+    report_on_screen();
     setvmode();
     test::open_project(test::sample_outline(MAXTASKS - 1));
     const int n = 750;

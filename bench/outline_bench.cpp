@@ -1,12 +1,13 @@
 // The outline view at full size: one navigation step on a 1499-task outline, and renumbering.
 #include <benchmark/benchmark.h>
 
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/globals.h"
 #include "null_terminal.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 #include "support/builders.h"
+#include "ui/screen_reports.h"
 #include "wbs/navigation.h"
 #include "model/outline.h"
 #include "wbs/outline_view.h"
@@ -19,6 +20,7 @@ bench::NullTerminal term;
 // A project of ntasks tasks (task 0 included) drawn on the WBS screen.
 void open_outline(int ntasks) {
     set_terminal(&term);
+    report_on_screen();
     setvmode();
     test::open_project(test::sample_outline(ntasks - 1));
     clear();

@@ -16,6 +16,7 @@
 #include "screen/video.h"
 #include "support/builders.h"
 #include "track/posting.h"
+#include "ui/screen_reports.h"
 
 namespace qv {
 namespace {
@@ -36,6 +37,7 @@ void prepare(tsentry (&timesheets)[NTS], exentry (&expenses)[NEX]) {
     if (!mkdtemp(dir.data())) throw std::runtime_error("no temporary directory");
     std::filesystem::current_path(dir);
     set_terminal(&term);
+    report_on_screen();
     for (int e = 1; e < 8; ++e)
         sp.employees[e].rate = static_cast<int16_t>(2000 + 500 * e);
     for (int k = 0; k < PROJECTS; ++k) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "menu/tree.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/globals.h"
 #include "null_terminal.h"
 #include "plan/gantt.h"
@@ -15,6 +15,7 @@
 #include "screen/keys.h"
 #include "screen/video.h"
 #include "support/builders.h"
+#include "ui/screen_reports.h"
 #include "wbs/outline_view.h"
 #include "wbs/shell.h"
 
@@ -35,6 +36,7 @@ TypingTerminal typing;
 // MAXTASKS tasks with task 0; every task with estimates and 30 days from a start within 200.
 void open_schedule(bench::NullTerminal& term) {
     set_terminal(&term);
+    report_on_screen();
     setvmode();
     set_gantt_text(gengantt);
     std::vector<test::taskdef> tasks = {{1}};

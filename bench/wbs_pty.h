@@ -9,7 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "model/colours.h"
+#include "ui/colours.h"
+#include "ui/screen_reports.h"
 #include "model/globals.h"
 #include "model/stores.h"
 #include "menu/tree.h"
@@ -34,6 +35,7 @@ inline void drawrows() {
 // The delivered settings' colours, a project of 1499 tasks on levels 1-4, the WBS screen.
 inline void open_wbs_screen() {
     char here[4096];
+    report_on_screen();
     if (getcwd(here, sizeof here) && chdir(QV_BENCH_DATA) == 0) {
         startup_load();
         if (chdir(here) != 0) std::perror(here);

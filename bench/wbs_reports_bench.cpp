@@ -18,6 +18,7 @@
 #include "reports/wbs_reports.h"
 #include "screen/video.h"
 #include "support/builders.h"
+#include "ui/screen_reports.h"
 
 namespace qv {
 namespace {
@@ -77,6 +78,7 @@ void prepare() {
     work.path = dir;
     std::filesystem::current_path(dir);
     set_terminal(&term);
+    report_on_screen();
     test::open_project(test::sample_outline(MAXTASKS - 1));
     fill_project();
     set_text(p.fname, "BIG");

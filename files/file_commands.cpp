@@ -13,7 +13,7 @@
 #include "model/history.h"
 #include "screen/keys.h"
 #include "screen/messages.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "screen/video.h"
 
 namespace qv {

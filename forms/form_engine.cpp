@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "forms/cost_display.h"
 #include "forms/editors.h"
 #include "forms/plan_forms.h"
 #include "forms/wbs_forms.h"
@@ -20,7 +21,7 @@
 #include "model/cost_model.h"
 #include "model/stores.h"
 #include "screen/keys.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "screen/video.h"
 #include "model/outline.h"
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "forms/cost_display.h"
 #include "forms/editors.h"
 #include "forms/form_engine.h"
 #include "model/globals.h"

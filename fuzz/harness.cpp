@@ -15,6 +15,7 @@
 #include "model/invariants.h"
 #include "model/project.h"
 #include "model/project_file.h"
+#include "model/report.h"
 #include "model/stores.h"
 #include "plan/cost_screen.h"
 #include "reports/queue.h"
@@ -25,6 +26,8 @@
 #include "support/reset.h"
 #include "track/entry.h"
 #include "track/posting.h"
+#include "ui/colours.h"
+#include "ui/screen_reports.h"
 #include "wbs/navigation.h"
 #include "wbs/outline_view.h"
 #include "wbs/wbs_screen.h"
@@ -77,13 +80,37 @@ void fresh_globals() {
     test::reset_globals();
     term.script.clear();
     set_terminal(&term);
+    report_on_screen();
     set_host_today(host_date{1990, 6, 15});
     set_host_free_memory(64L << 20);
 }
 
+// The reports of a load, taken without a screen: only whether the settings came in is kept.
+class load_reports : public reporter {
+public:
+    void error(const char*) override {}
+    void settings_loaded() override { settings = true; }
+    bool settings = false;
+};
+
+// Runs a load as a command-line mode does, with no terminal at all: a load that showed a frame or
+// waited for a key would throw. The screens that follow take the settings' display and colours,
+// as the start-up's screen does.
+template <typename F> void alone(F&& load) {
+    load_reports reports;
+    set_terminal(nullptr);
+    {
+        const reports_to to(reports);
+        load();
+    }
+    set_terminal(&term);
+    if (reports.settings) setvmode();
+}
+
 // The state the start-up leaves before the main menu, as start_up() sets it.
 std::string start() {
-    std::string failure = startup_load();
+    std::string failure;
+    alone([&] { failure = startup_load(); });
     p.ntasks = 0;
     d.view = 99;
     set_text(p.fname, " ");
@@ -225,9 +252,7 @@ std::string triple(std::string_view input, int which) {
     }
     write_project("f", files);
     if (!start().empty()) return "the delivered settings did not load";
-    keys({});
-    answers(4);
-    if (!ran([] { load_new("f"); })) return "";
+    alone([] { load_new("f"); });
     return walk_project();
 }
 

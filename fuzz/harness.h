@@ -1,8 +1,8 @@
 // The fuzz targets: one function per file the program reads. Each writes its input where the
-// program looks for that file, loads it as the program does, checks what the load left against
-// the invariants and the bounds of every field read, and runs a screen over it headless with a
-// short key script. The libFuzzer entry (fuzz/entry.cpp) and the replay test of the regression
-// inputs (tests/fuzz/replay_test.cpp) run the same functions.
+// program looks for that file, loads it as the program does but with no terminal at all, checks
+// what the load left against the invariants and the bounds of every field read, and runs a
+// screen over it headless with a short key script. The libFuzzer entry (fuzz/entry.cpp) and the
+// replay test of the regression inputs (tests/fuzz/replay_test.cpp) run the same functions.
 #pragma once
 
 #include <string>

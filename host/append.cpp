@@ -15,6 +15,7 @@ namespace {
 // Writes bytes whole; written counts what went in before a failure.
 bool write_all(int fd, std::string_view bytes, std::size_t& written) {
     while (written < bytes.size()) {
+        file_change();
         ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
@@ -39,6 +40,7 @@ bool appender::append(std::string_view bytes) {
     // A part written is taken back off, so that a report line or a queue request is never left
     // half written.
     if (!ok && written > 0 && size_ >= 0) {
+        file_change();
         int cut = ::ftruncate(fd_, size_);
         (void)cut;
     }

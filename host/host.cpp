@@ -28,9 +28,30 @@ int fault_skip = 0;  // writes that succeed before the injected fault
 bool rename_fault = false;
 int rename_skip = 0;  // renames that succeed before the injected fault
 std::function<void(int)> replace_stop;
+std::function<void(long)> change_seam;
+long changes = 0;  // changes to files made since the seam was set
+
+// Each change host makes to files passes the seam first.
+int remove_path(const std::string& path) {
+    file_change();
+    return ::unlink(path.c_str());
+}
+int rename_path(const std::string& from, const std::string& to) {
+    file_change();
+    return ::rename(from.c_str(), to.c_str());
+}
+int link_path(const std::string& from, const std::string& to) {
+    file_change();
+    return ::link(from.c_str(), to.c_str());
+}
+int sync_fd(int fd) {
+    file_change();
+    return ::fsync(fd);
+}
 
 bool write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
+        file_change();
         ssize_t n = ::write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -70,7 +91,7 @@ bool file_exists(const std::string& name) {
     return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool delete_file(const std::string& name) { return ::unlink(name.c_str()) == 0; }
+bool delete_file(const std::string& name) { return remove_path(name) == 0; }
 
 std::optional<std::int64_t> file_written(const std::string& name) {
     struct stat st{};
@@ -134,6 +155,7 @@ int open_followed(const std::string& name, int flags, unsigned mode) {
         errno = EACCES;
         return -1;
     }
+    if ((flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0) file_change();
     return ::open(file->c_str(), flags | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
 }
 
@@ -190,16 +212,17 @@ bool keep_attributes(int fd, const struct stat& old) {
 // `fault` writes it only in part. On failure nothing of it is left.
 replace_status write_new(const std::string& path, std::string_view bytes, const struct stat* like,
                          bool fault) {
-    ::unlink(path.c_str());
+    remove_path(path);
+    file_change();
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     like ? 0600 : 0666);
     if (fd < 0) return replace_status::not_created;
     std::size_t part = fault ? bytes.size() / 2 : bytes.size();
     bool ok = write_all(fd, bytes.data(), part) && !fault &&
-              (!like || keep_attributes(fd, *like)) && ::fsync(fd) == 0;
+              (!like || keep_attributes(fd, *like)) && sync_fd(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) return replace_status::done;
-    ::unlink(path.c_str());
+    remove_path(path);
     return replace_status::not_written;
 }
 
@@ -213,25 +236,16 @@ replace_status write_temp(const std::string& file, std::string_view bytes) {
 
 bool rename_into(const std::string& file) {
     if (rename_fault && rename_skip-- <= 0) return false;
-    return ::rename(temp_of(file).c_str(), file.c_str()) == 0;
+    return rename_path(temp_of(file), file) == 0;
 }
 
 // Makes the renames, links and removals in a folder durable.
 void sync_folder(const std::string& folder) {
     int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
-        ::fsync(dfd);
+        sync_fd(dfd);
         ::close(dfd);
     }
-}
-
-std::uint64_t checksum(std::string_view bytes) {
-    std::uint64_t h = 14695981039346656037ull; // FNV-1a
-    for (unsigned char c : bytes) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
 }
 
 // One file of a set being replaced: the file its name stands for, what it is to hold, and
@@ -334,8 +348,8 @@ bool keep_old(const std::vector<member>& set) {
     for (const member& m : set) {
         if (!m.had_old) continue;
         std::string old = old_of(m.file);
-        ::unlink(old.c_str());
-        if (::link(m.file.c_str(), old.c_str()) == 0) continue;
+        remove_path(old);
+        if (link_path(m.file, old) == 0) continue;
         std::string bytes;
         struct stat st;
         if (!read_file(m.file, bytes) || ::stat(m.file.c_str(), &st) != 0 ||
@@ -351,9 +365,9 @@ void put_back(const std::vector<member>& set, const std::vector<bool>& renamed) 
         if (!renamed[i]) continue;
         const std::string& file = set[i].file;
         if (set[i].had_old)
-            ::rename(old_of(file).c_str(), file.c_str());
+            rename_path(old_of(file), file);
         else
-            ::unlink(file.c_str());
+            remove_path(file);
     }
 }
 
@@ -374,8 +388,8 @@ bool rename_all(const std::vector<member>& set, std::vector<bool>& renamed, int*
 
 void remove_helpers(const std::vector<member>& set) {
     for (const member& m : set) {
-        ::unlink(temp_of(m.file).c_str());
-        ::unlink(old_of(m.file).c_str());
+        remove_path(temp_of(m.file));
+        remove_path(old_of(m.file));
     }
 }
 
@@ -397,7 +411,7 @@ void settle_record(const std::string& record) {
     else
         put_back(set, renamed);
     sync_folders(set, record);
-    ::unlink(record.c_str());
+    remove_path(record);
     remove_helpers(set);
 }
 
@@ -406,6 +420,15 @@ void settle_folder(const std::string& folder) {
         settle_record(folder + name);
 }
 }  // namespace
+
+std::uint64_t checksum(std::string_view bytes) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
 
 bool replace_file(const std::string& name, std::string_view bytes) {
     return replace_file_status(name, bytes) == replace_status::done;
@@ -417,7 +440,7 @@ replace_status replace_file_status(const std::string& name, std::string_view byt
     replace_status st = write_temp(*file, bytes);
     if (st != replace_status::done) return st;
     if (!rename_into(*file)) {
-        ::unlink(temp_of(*file).c_str());
+        remove_path(temp_of(*file));
         return replace_status::not_written;
     }
     sync_folder(folder_of(*file));
@@ -446,6 +469,7 @@ bool write_output(const std::string& name, std::string_view bytes) {
         return replace_file(name, bytes);
     // The name itself is opened, not the file it was followed to: /dev/stdout leads through a
     // link that names no file ("pipe:[...]").
+    file_change();
     int fd = S_ISSOCK(st.st_mode) ? connect_to(name)
                                   : ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -471,7 +495,7 @@ bool replace_files(const std::vector<std::pair<std::string, std::string_view>>& 
         set.push_back({*file, bytes.size(), checksum(bytes), ::access(file->c_str(), F_OK) == 0});
     }
     auto fail = [&] {
-        ::unlink(record.c_str());
+        remove_path(record);
         remove_helpers(set);
         return false;
     };
@@ -488,7 +512,7 @@ bool replace_files(const std::vector<std::pair<std::string, std::string_view>>& 
     bool ok = rename_all(set, renamed, &step);
     sync_folders(set, record);
     if (!ok) return fail();
-    ::unlink(record.c_str());
+    remove_path(record);
     stop_at(++step);
     remove_helpers(set);
     return true;
@@ -500,8 +524,8 @@ void settle_files(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         std::optional<std::string> file = followed(name);
         if (!file) continue;
-        ::unlink(temp_of(*file).c_str());
-        ::unlink(old_of(*file).c_str());
+        remove_path(temp_of(*file));
+        remove_path(old_of(*file));
     }
 }
 
@@ -509,7 +533,7 @@ void settle_leftovers(const std::vector<std::string>& patterns) {
     settle_folder("");
     for (const std::string& pattern : patterns)
         for (const char* helper : {TEMP, OLD})
-            for (const std::string& name : find_files(pattern + helper)) ::unlink(name.c_str());
+            for (const std::string& name : find_files(pattern + helper)) remove_path(name);
 }
 
 void set_replace_fault(bool on, int skip) {
@@ -523,5 +547,14 @@ void set_rename_fault(bool on, int skip) {
 }
 
 void set_replace_stop(std::function<void(int step)> stop) { replace_stop = std::move(stop); }
+
+void set_file_change_seam(std::function<void(long count)> before) {
+    change_seam = std::move(before);
+    changes = 0;
+}
+
+void file_change() {
+    if (change_seam) change_seam(++changes);
+}
 
 }  // namespace qv

@@ -58,6 +58,9 @@ bool read_file(const std::string& name, std::string& bytes);
 // folder is not).
 bool may_replace(const std::string& name);
 
+// A 64-bit checksum of bytes (FNV-1a), as the records of saves keep one of each file.
+std::uint64_t checksum(std::string_view bytes);
+
 // Replaces a file whole and atomically. A name that is a symbolic link stands for the file it
 // names (see followed). A temporary file beside that file (its name + ".tmp~") is written,
 // flushed, synced, given the old file's permission bits and, where the system allows, its owner
@@ -104,5 +107,13 @@ void set_rename_fault(bool on, int skip = 0);
 // a test can stop a save there as a kill would: 1 to n the temporary files written, n + 1 the old
 // links made, n + 2 the record durable, n + 3 to 2n + 2 the renames, 2n + 3 the record removed.
 void set_replace_stop(std::function<void(int step)> stop);
+
+// Test seam: called before each change host makes to files (an open for writing, a write, a
+// sync, a rename, a link, a removal) with the running count of them from 1, so that a test can
+// stop the program there as a kill would; nullptr for none. Setting it starts the count again.
+void set_file_change_seam(std::function<void(long count)> before);
+
+// Host's own sources call this before each change to files, for the seam.
+void file_change();
 
 }  // namespace qv

@@ -1,5 +1,5 @@
 // Parsing the command line and running its mode: the project is read by the program's own
-// loader, whose messages go to standard error instead of the message box.
+// loader, whose reports go to standard error; nothing is drawn.
 #include "main/cli.h"
 
 #include <optional>
@@ -11,10 +11,10 @@
 #include "export/float_table.h"
 #include "export/mspdi.h"
 #include "host/host.h"
-#include "model/colours.h"
 #include "model/float.h"
 #include "model/globals.h"
 #include "model/project_file.h"
+#include "model/report.h"
 #include "model/stores.h"
 
 namespace qv {
@@ -113,20 +113,29 @@ std::string parse(const std::vector<std::string>& args, request& r) {
     return "";
 }
 
+// The model's messages as lines of err that name the project; its progress is not shown.
+class message_lines : public reporter {
+public:
+    message_lines(const std::string& name, std::ostream& err) : name(name), err(err) {}
+    void error(const char* text) override {
+        err << "quorvanteria: " << name << ": " << text << '\n';
+        said = true;
+    }
+    bool said = false;
+
+private:
+    const std::string& name;
+    std::ostream& err;
+};
+
 // Loads the project through the program's loader; its messages, and the one for a project
 // that is not there, go to err.
 bool load(const std::string& name, std::ostream& err) {
-    bool said = false;
-    set_error_output([&](const char* text) {
-        err << "quorvanteria: " << name << ": " << text << '\n';
-        said = true;
-    });
-    struct give_back {
-        ~give_back() { set_error_output(nullptr); }
-    } guard;
+    message_lines lines(name, err);
+    const reports_to to(lines);
     load_new(name);
     if (p.ntasks > 0) return true;
-    if (!said) err << "quorvanteria: " << name << ": File opening error.\n";
+    if (!lines.said) err << "quorvanteria: " << name << ": File opening error.\n";
     return false;
 }
 

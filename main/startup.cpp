@@ -20,7 +20,7 @@
 #include "plan/gantt.h"
 #include "plan/risk_screen.h"
 #include "plan/schedule_screen.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "reports/destination.h"
 #include "reports/queue.h"
 #include "reports/report_table.h"
@@ -30,7 +30,9 @@
 #include "setup/version.h"
 #include "track/entry.h"
 #include "track/posting.h"
+#include "track/posting_record.h"
 #include "track/track_reports.h"
+#include "ui/screen_reports.h"
 #include "wbs/outline_view.h"
 #include "wbs/shell.h"
 #include "wbs/wbs_screen.h"
@@ -162,6 +164,8 @@ bool start_up(const std::function<void()>& give_back) {
     // The outline's schedule column draws Gantt bars from now on, for the reports as well as
     // for the schedule screen.
     set_gantt_text(gengantt);
+    // The model's messages and progress, and the settings' colours, on the screen.
+    report_on_screen();
     std::string failure = startup_load();
     if (!failure.empty()) {
         settings_failure(failure);
@@ -169,6 +173,9 @@ bool start_up(const std::function<void()>& give_back) {
         if (!file_exists(SETTINGS_FILE)) tell_where_settings_are();
         return false;
     }
+    // A posting stopped by a kill is settled on the stores just loaded; what cannot be written
+    // now is settled again before the next posting.
+    settle_posting();
     start_box();
     if (today() == -1) {
         date_failure(give_back);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "host/host.h"
-#include "model/colours.h"
+#include "model/report.h"
 
 namespace qv {
 
@@ -55,7 +55,7 @@ civil_date date_of(long long n) {
 
 void ntod(char* text, int n) {
     if (n < 0) {
-        error("Invalid date.");
+        report_error("Invalid date.");
         return;
     }
     civil_date date = date_of(n);
@@ -69,7 +69,7 @@ void ntod(char* text, int n) {
 int sdton(const char* text) {
     std::size_t len = std::strlen(text);
     if (len > 8) {
-        error("Invalid date string.");
+        report_error("Invalid date string.");
         return -1;
     }
     int month = two_digits(text, len, 0);

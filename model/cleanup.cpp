@@ -12,9 +12,8 @@
 #include "model/project.h"
 #include "model/cost_model.h"
 #include "model/days.h"
-#include "model/colours.h"
-#include "screen/video.h"
 #include "model/outline.h"
+#include "model/report.h"
 
 namespace qv {
 
@@ -99,7 +98,7 @@ bool check_levels() {
     const char* fault = take_records(fillers_wanted(), fillers, spare);
     if (!fillers.empty()) insert_fillers(fillers, spare);
     if (!fault) return true;
-    error(fault);
+    report_error(fault);
     return false;
 }
 
@@ -201,7 +200,7 @@ void summarise_risk() {
 }
 
 // The passes in the order they run, with the screens that run each; a pass that has a text
-// writes it on its own row of the progress box.
+// reports it as a step of the check's progress.
 struct pass {
     const char* text;
     bool (*run)();  // false: the check ends here
@@ -225,13 +224,9 @@ constexpr pass passes[] = {
 };
 
 constexpr int PROGRESS_ABOVE = 300;
-constexpr area PROGRESS = {10, 20, 8, 45};
-constexpr int TEXT_COL = 29;
 
 void show_progress(int n) {
-    if (!passes[n].text) return;
-    putstr(PROGRESS.row + 1 + n, TEXT_COL, passes[n].text);
-    show_now();
+    if (passes[n].text) progress(progress_of::check, n, passes[n].text);
 }
 
 }  // namespace
@@ -247,16 +242,14 @@ void resolvelinks() {
 void cleanup(int screen) {
     if (screen < 0 || screen > 4 || p.ntasks < 1) return;
     const bool progress_box = p.ntasks > PROGRESS_ABOVE;
-    if (progress_box) {
-        opendialog(1, s.pcolor, PROGRESS);
-    }
+    if (progress_box) progress_begins(progress_of::check);
     d.flag1 = d.flag2 = -1;
     for (int n = 0; n < static_cast<int>(std::size(passes)); ++n) {
         if (!passes[n].on_screen[screen]) continue;
         if (progress_box) show_progress(n);
         if (!passes[n].run()) break;
     }
-    if (progress_box) closedialog(PROGRESS);
+    if (progress_box) progress_ends(progress_of::check);
 }
 
 }  // namespace qv

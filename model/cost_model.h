@@ -46,13 +46,4 @@ int64_t slot_mean(const resslot& r);
 // (an employee number beyond the table, from a damaged file, counts at no rate).
 double expected_costs(const task& k);
 
-// A whole-dollar amount at (row, col): "%-10.0f" grouped with commas by dollars.
-void putamount(int row, int col, int32_t amount);
-
-// The computed columns of the labor resource form for its working copy k.
-void fixresources(const task& k);
-// The cost-comparison box beside the resource forms, for task i: rows 0-5, columns 0-34,
-// saved first so that the form can restore the screen under it.
-void dispcosts(int i);
-
 }  // namespace qv

@@ -4,22 +4,17 @@
 #include "model/evaluation.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "model/cost_model.h"
 #include "model/globals.h"
 #include "model/outline.h"
-#include "screen/video.h"
+#include "model/report.h"
 
 namespace qv {
 
 namespace {
 
 constexpr int PROGRESS_ABOVE = 200;
-constexpr area PROGRESS = {10, 20, 5, 40};
-constexpr int PERCENT_ROW = 12;
-constexpr int LABEL_COL = 21;
-constexpr int PERCENT_COL = 39;
 
 // Sums of whole dollars wrap in 32 bits.
 int32_t wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
@@ -117,15 +112,12 @@ void delivery(const task& k, int m0, int m1, evaluation& e) {
     }
 }
 
-// Writes the share of the tasks done so far when it has changed since it was last shown.
+// Reports the share of the tasks done so far when it has changed since it was last reported.
 void show_percent(int i, int& shown) {
     const int percent = i * 100 / p.ntasks;
     if (percent == shown) return;
     shown = percent;
-    char text[8];
-    std::snprintf(text, sizeof text, "%-3.0f", static_cast<double>(percent));
-    putstr(PERCENT_ROW, PERCENT_COL, text);
-    show_now();
+    progress(progress_of::evaluation, percent, nullptr);
 }
 
 void evaluate(int i, evaluation& e) {
@@ -140,16 +132,13 @@ void evaluate(int i, evaluation& e) {
 void model_project(evaluation& e) {
     e = {};
     const bool progress_box = p.ntasks > PROGRESS_ABOVE;
-    if (progress_box) {
-        opendialog(1, s.pcolor, PROGRESS);
-        putstr(PERCENT_ROW, LABEL_COL, "Percent Complete:");
-    }
+    if (progress_box) progress_begins(progress_of::evaluation);
     int shown = -1;
     for (int i = 0; i < p.ntasks; ++i) {
         if (progress_box) show_percent(i, shown);
         if (isnode(i)) evaluate(i, e);
     }
-    if (progress_box) closedialog(PROGRESS);
+    if (progress_box) progress_ends(progress_of::evaluation);
 }
 
 void labor_task(int i, evaluation& e) {

@@ -26,8 +26,8 @@ struct evaluation {
     monthly inventory;  // change of inventory (equipment leased out, still owned) in the month
 };
 
-// Clears the arrays and evaluates every leaf task of the open project; above 200 tasks a box
-// shows the percentage of tasks done.
+// Clears the arrays and evaluates every leaf task of the open project; above 200 tasks it
+// reports the percentage of tasks done as its progress.
 void model_project(evaluation& e);
 // The contributions of leaf task i: labor-intensive work by the project's payment type, a
 // standard product sold, a standard product leased by the lease table.

@@ -5,12 +5,8 @@
 #include <algorithm>
 #include <iterator>
 #include <numeric>
-#include <string>
 
 #include "model/globals.h"
-#include "screen/keys.h"
-#include "model/colours.h"
-#include "screen/video.h"
 
 namespace qv {
 
@@ -46,14 +42,6 @@ int search_up(int from, int to, int16_t c) {
     for (int j = from; j <= to; ++j)
         if (chrg_at(j, c)) return j;
     return -1;
-}
-
-constexpr int SCALE_ATTR = 7;   // light grey on black
-constexpr int MARK_ATTR = 112;  // black on light grey
-
-void draw_scale(int b) {
-    std::string scale(static_cast<size_t>(b + 1), BLANK_MARK);
-    putstra(d.crow + 6, d.namecol + 1, scale.c_str(), SCALE_ATTR);
 }
 }  // namespace
 
@@ -179,46 +167,6 @@ int chrgindex::find(int16_t c, int pred) const {
     if (up <= reach && up <= down) return pred + up;
     if (down <= reach) return pred - down;
     return *first;
-}
-
-int getlevel(int& level, int i) {
-    if (i == 0) {
-        level = 1;
-        return K_ENTER;
-    }
-    const int b = level_of(i);
-    int g = b;
-    draw_scale(b);
-    opendialog(0, s.pcolor, {0, 50, 8, 30});
-    outprompt("Use indentation (arrow keys) to show desired location in WBS hierarchy");
-    int key;
-    bool done = false;
-    do {
-        putstra(d.crow + 6, d.namecol + g, " ", MARK_ATTR);
-        key = getkey();
-        switch (key) {
-        case K_LEFT:
-        case K_BS:
-            if (g > 1) --g;
-            break;
-        case K_RIGHT:
-        case K_SPACE:
-            if (g < b + 1) ++g;
-            break;
-        case K_ENTER:
-        case K_ESC:
-        case K_F10:
-        case K_F2:
-            done = true;
-            break;
-        default:
-            break;
-        }
-        draw_scale(b);
-    } while (!done);
-    closedialog({0, 50, 8, 30});
-    level = g >= 10 ? 9 : g;
-    return key;
 }
 
 }  // namespace qv

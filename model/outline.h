@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/globals.h"
+
 namespace qv {
 
 // 1 when task i has no children, else 0.
@@ -14,6 +16,13 @@ int isnode(int i);
 int findparent(int i);
 // findparent of every task 0 to p.ntasks - 1, found in one pass over the table.
 std::vector<int16_t> findparents();
+// Calls visit(j) for every child j of task i (the tasks one level below it in its subtree), in
+// table order.
+template <typename Visit> void for_direct_children(int i, Visit visit) {
+    const int own = t[i]->level;
+    for (int j = i + 1; j < p.ntasks && t[j]->level > own; ++j)
+        if (t[j]->level == own + 1) visit(j);
+}
 // The next (previous) task whose level is at most d.view; -1 when there is none.
 int nexttask(int i);
 int prevtask(int i);
@@ -49,8 +58,5 @@ private:
     std::vector<int> start;
     std::vector<int16_t> tasks;
 };
-
-// Lets the user choose the level of a new task after task i; returns the key that ended it.
-int getlevel(int& level, int i);
 
 }  // namespace qv

@@ -8,7 +8,7 @@
 #include "model/globals.h"
 #include "model/history.h"
 #include "model/project.h"
-#include "model/colours.h"
+#include "model/report.h"
 
 namespace qv {
 
@@ -49,13 +49,13 @@ bool read_tasks(const std::string& bytes, int n) {
         t[i] = newtask();
         if (!t[i]) {
             freetasks();
-            error("Insufficient memory.");
+            report_error("Insufficient memory.");
             return false;
         }
     }
     if (bytes.size() < static_cast<std::size_t>(n) * sizeof(task)) {
         freetasks();
-        error("File read error.");
+        report_error("File read error.");
         return false;
     }
     for (int i = 0; i < n; ++i)
@@ -69,10 +69,40 @@ bool read_tasks(const std::string& bytes, int n) {
 void no_project(const char* message) {
     p.ntasks = 0;
     setmaxtasks();
-    if (message) error(message);
+    if (message) report_error(message);
+}
+} // namespace
+
+std::string project_name(std::string_view typed) {
+    std::string name(typed.substr(0, typed.find('\0')));
+    while (!name.empty() && (name.back() == ' ' || name.back() == BLANK_MARK))
+        name.pop_back();
+    return name;
 }
 
-// Discards the project in memory, then loads the named one, as load_new says.
+int save_project() { return save_project_as(project_name(text_of(p.fname))); }
+
+int save_project_as(const std::string& base) { return save_images(project_images(base)); }
+
+file_images project_images(const std::string& base) {
+    // A save under an empty name could never be recalled: an empty name only discards.
+    if (p.ntasks <= 0 || base.empty()) return {};
+    std::string head(version, VERSION_LEN);
+    head.append(image(p));
+    std::string tasks;
+    if (!task_image(tasks)) return {};
+    std::vector<std::string> names = project_files(base);
+    return {{names[0], head}, {names[1], std::string(image(d))}, {names[2], tasks}};
+}
+
+int save_images(const file_images& files) {
+    if (files.empty()) return 1;
+    // The three files are replaced together, all or nothing, so they never disagree.
+    std::vector<std::pair<std::string, std::string_view>> views(files.begin(), files.end());
+    return replace_files(views) ? 0 : 1;
+}
+
+namespace {
 void load(std::string_view name) {
     freetasks();
     set_text(p.fname, " ");
@@ -84,7 +114,7 @@ void load(std::string_view name) {
     std::string bytes;
     if (!read_file(base + ".ppp", bytes)) return;
     if (bytes.compare(0, VERSION_LEN, version) != 0) {
-        error("Invalid Version.");
+        report_error("Invalid Version.");
         return;
     }
     if (!read_block(bytes, VERSION_LEN, &p, sizeof p)) return no_project("File read error.");
@@ -101,35 +131,6 @@ void load(std::string_view name) {
     repair_project();
 }
 } // namespace
-
-std::string project_name(std::string_view typed) {
-    std::string name(typed.substr(0, typed.find('\0')));
-    while (!name.empty() && (name.back() == ' ' || name.back() == BLANK_MARK))
-        name.pop_back();
-    return name;
-}
-
-std::vector<std::pair<std::string, std::string>> project_images(const std::string& base) {
-    if (p.ntasks <= 0) return {};
-    std::string head(version, VERSION_LEN);
-    head.append(image(p));
-    std::string tasks;
-    if (!task_image(tasks)) return {};
-    std::vector<std::string> names = project_files(base);
-    return {{names[0], head}, {names[1], std::string(image(d))}, {names[2], tasks}};
-}
-
-int save_project() { return save_project_as(project_name(text_of(p.fname))); }
-
-int save_project_as(const std::string& base) {
-    // A save under an empty name could never be recalled: an empty name only discards.
-    if (base.empty()) return 1;
-    const auto images = project_images(base);
-    if (images.empty()) return 1;
-    // The three files are replaced together, all or nothing, so they never disagree.
-    const std::vector<std::pair<std::string, std::string_view>> files(images.begin(), images.end());
-    return replace_files(files) ? 0 : 1;
-}
 
 void load_new(std::string_view name) {
     load(name);

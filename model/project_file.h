@@ -16,15 +16,19 @@ std::string project_name(std::string_view typed);
 // The project's files in the order they are saved; the first names the save's intent record.
 std::vector<std::string> project_files(const std::string& base);
 
-// The three files a save under base would write, as (name, bytes) in the order they are saved,
-// the header as it is in memory; empty when there is no project or a task record is missing.
-std::vector<std::pair<std::string, std::string>> project_images(const std::string& base);
-
 // Writes the project in memory under p.fname; 0 when all three files were written, else 1
 // (also when there is no project or no name). Changes nothing in memory.
 int save_project();
 // The same under another base name (the header is written as it is in memory).
 int save_project_as(const std::string& base);
+
+// Files by name, each with the bytes it is to hold.
+using file_images = std::vector<std::pair<std::string, std::string>>;
+// What a save of the project in memory under a base name writes, in the order of
+// project_files; empty when that save would write nothing.
+file_images project_images(const std::string& base);
+// Writes the images of a save together, all or nothing; 0 when they were written, else 1.
+int save_images(const file_images& files);
 
 // Discards the project in memory, then loads the named one; an empty name only discards.
 // Success shows as p.ntasks above 0. Damage inside a file is reported here; a missing file is

@@ -5,9 +5,8 @@
 
 #include "host/host.h"
 #include "model/globals.h"
-#include "model/colours.h"
 #include "model/project_file.h"
-#include "screen/video.h"
+#include "model/report.h"
 
 namespace qv {
 
@@ -50,7 +49,7 @@ void hold_to_ranges() {
 
 bool save_image(const char* name, std::string_view bytes) {
     if (replace_file(name, bytes)) return true;
-    error("File opening error.");
+    report_error("File opening error.");
     return false;
 }
 }  // namespace
@@ -74,7 +73,8 @@ std::string startup_load() {
     // project files, the settings and stores, the task files and the print queue.
     std::vector<std::string> written = project_files("*");
     written.insert(written.end(),
-                   {SETTINGS_FILE, TIMESHEET_FILE, EXPENSE_FILE, "*.act", "queu.rpt"});
+                   {SETTINGS_FILE, TIMESHEET_FILE, EXPENSE_FILE, std::string("*") + TASK_FILE_SUFFIX,
+                    QUEUE_FILE});
     settle_leftovers(written);
     std::string bytes;
     if (!read_file(SETTINGS_FILE, bytes)) return "Can't find xxxx0001.";
@@ -85,7 +85,7 @@ std::string startup_load() {
     s.queue = 0;
     hold_to_ranges();
 
-    setvmode();
+    report_settings_loaded();
 
     if (!load_store(TIMESHEET_FILE, ts, sizeof ts)) free_timesheets();
     if (!load_store(EXPENSE_FILE, ex, sizeof ex)) free_expenses();

@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "forms/cost_display.h"
 #include "forms/form_engine.h"
 #include "menu/tree.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/cost_model.h"
 #include "model/globals.h"
 #include "model/outline.h"

@@ -3,7 +3,7 @@
 
 #include "forms/form_engine.h"
 #include "menu/tree.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/globals.h"
 #include "wbs/navigation.h"
 #include "wbs/outline_view.h"

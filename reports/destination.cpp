@@ -5,7 +5,7 @@
 
 #include "forms/editors.h"
 #include "host/host.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/globals.h"
 #include "reports/output.h"
 #include "screen/keys.h"

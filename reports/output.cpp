@@ -8,7 +8,7 @@
 
 #include "host/append.h"
 #include "host/printer.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/globals.h"
 #include "model/text.h"
 #include "screen/cp437.h"

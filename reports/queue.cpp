@@ -6,7 +6,7 @@
 #include "forms/editors.h"
 #include "host/append.h"
 #include "host/host.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/globals.h"
 #include "reports/output.h"
 #include "reports/report_table.h"

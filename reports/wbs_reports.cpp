@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <string>
 
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/cost_model.h"
 #include "model/globals.h"
 #include "model/outline.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "forms/editors.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/globals.h"
 #include "model/stores.h"
 #include "screen/video.h"

@@ -12,7 +12,7 @@
 
 #include "forms/editors.h"
 #include "forms/form_engine.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/globals.h"
 #include "model/stores.h"
 #include "model/text.h"

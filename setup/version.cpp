@@ -1,7 +1,7 @@
 // The version screen: the version text in its box, and below it whom to write to.
 #include "setup/version.h"
 
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/globals.h"
 #include "screen/video.h"
 

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "forms/editors.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/globals.h"
 #include "model/stores.h"
 #include "screen/keys.h"

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -14,7 +13,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/globals.h"
 #include "model/outline.h"
 #include "model/project_file.h"
@@ -24,6 +23,7 @@
 #include "screen/keys.h"
 #include "screen/video.h"
 #include "track/pending.h"
+#include "track/posting_record.h"
 
 namespace qv {
 
@@ -93,14 +93,6 @@ bool is_empty(const tsentry& e) {
 bool is_empty(const exentry& e) {
     return e.amount == 0;
 }
-void make_free(tsentry& e) {
-    std::memset(&e, 0, sizeof e);
-    e.emp = FREE_ENTRY;
-}
-void make_free(exentry& e) {
-    std::memset(&e, 0, sizeof e);
-    e.sup = FREE_ENTRY;
-}
 
 // Who an entry is charged for: none when it names someone of the tables.
 refusal who(int number, bool (*known)(int)) {
@@ -146,11 +138,18 @@ template <typename E, std::size_t N> void sort_store(E (&store)[N]) {
 }
 
 // Saves the project posting loaded under the name it was loaded by, so that a project whose
-// files were copied or renamed never overwrites the files its header names.
-bool save_loaded(const std::string& name) {
+// files were copied or renamed never overwrites the files its header names. The record names
+// the project, the files its save is to leave and the entries charged to it before the save
+// begins; a project the record cannot name is not saved.
+bool save_posted(const std::string& name, std::vector<std::string> charged, posting_record& record) {
     if (project_name(text_of(p.fname)) != name) set_text(p.fname, name);
     p.changed = 0;
-    if (save_project() == 0) return true;
+    const file_images files = project_images(name);
+    if (!files.empty() && record_save(record, name, files, std::move(charged)) &&
+        save_images(files) == 0) {
+        record_saved(record);
+        return true;
+    }
     error("File saving error.");
     return false;
 }
@@ -162,12 +161,12 @@ void show_count(int row, int col, const char* format, int n) {
     show_now();
 }
 
-// Posts the sorted store, showing each entry's number at (row, col). The entries that could not
-// be charged gather at the front in their sorted order, the rest of the store is freed; why
-// holds the reason of each; returns their count. A project that cannot be saved keeps all its
-// entries, the charged ones too.
+// Posts the sorted store, showing each entry's number at (row, col), each project's save in the
+// record of the phase. The entries that could not be charged gather at the front in their
+// sorted order, the rest of the store is freed; why holds the reason of each; returns their
+// count. A project that cannot be saved keeps all its entries, the charged ones too.
 template <typename E, std::size_t N>
-int post_store(E (&store)[N], int row, int col, std::vector<refusal>& why) {
+int post_store(E (&store)[N], int row, int col, std::vector<refusal>& why, posting_record& record) {
     const std::array<E, N> sorted = std::to_array(store);
     std::array<refusal, N> found{}; // by place in sorted
     int bad = 0, first = 0, first_bad = 0;
@@ -179,7 +178,11 @@ int post_store(E (&store)[N], int row, int col, std::vector<refusal>& why) {
         store[bad++] = sorted[i];
     };
     auto finish = [&](int end) {
-        if (p.ntasks == 0 || save_loaded(loaded)) return;
+        if (p.ntasks == 0) return;
+        std::vector<std::string> charged;
+        for (int i = first; i < end; ++i)
+            if (found[i] == refusal::none) charged.emplace_back(image(sorted[i]));
+        if (save_posted(loaded, std::move(charged), record)) return;
         bad = first_bad;
         why.resize(static_cast<std::size_t>(bad));
         for (int i = first; i < end; ++i)
@@ -329,25 +332,36 @@ void post() {
     putstr(12, 21, "Sorting entries.");
     show_now();
     // Charged projects with the entries left in a store that cannot be rewritten would be
-    // charged again at the next posting.
-    if (!may_replace(TIMESHEET_FILE) || !may_replace(EXPENSE_FILE)) {
+    // charged again at the next posting. The files hold the stores as memory does before a
+    // phase begins, so that its record tells a store file not yet written after it.
+    if (!may_replace(TIMESHEET_FILE) || !may_replace(EXPENSE_FILE) || !may_replace(POSTING_RECORD) ||
+        !settle_posting_from_memory()) {
         error("File opening error.");
         closedialog(BOX);
         return;
     }
+    posting_record timesheets{TIMESHEET_FILE, sum_of(image(ts)), {}};
+    posting_record expenses{EXPENSE_FILE, sum_of(image(ex)), {}};
     for (tsentry& e : ts)
         if (is_empty(e)) make_free(e);
     for (exentry& e : ex)
         if (is_empty(e)) make_free(e);
     sort_by_proj();
 
+    // Each phase's record goes once its store is written without the entries posted.
     not_posted np;
     putstr(13, 21, "Posting Timesheet entry:");
-    show_count(14, 21, "%d bad timesheet entries found.", post_store(ts, 13, 46, np.timesheets));
+    show_count(14, 21, "%d bad timesheet entries found.",
+               post_store(ts, 13, 46, np.timesheets, timesheets));
     if (save_timesheets()) {
+        delete_file(POSTING_RECORD);
         putstr(15, 21, "Posting expense entry:");
-        show_count(16, 21, "%u bad expense entries found.", post_store(ex, 15, 44, np.expenses));
-        if (save_expenses()) pause("Posting complete.");
+        show_count(16, 21, "%u bad expense entries found.",
+                   post_store(ex, 15, 44, np.expenses, expenses));
+        if (save_expenses()) {
+            delete_file(POSTING_RECORD);
+            pause("Posting complete.");
+        }
     }
     closedialog(BOX);
     show_not_posted(np);

@@ -8,7 +8,8 @@ namespace qv {
 // 1012: charges every entry it can to its project's task and the task's ancestors, saves each
 // project, keeps the entries it could not charge for the next posting, lists them on the screen
 // with the reason and leaves no project in memory. Nothing is posted unless both store files
-// can be rewritten.
+// and the posting record (see posting_record.h) can be written: wherever a posting stops, by a
+// kill, a full disk or a failed save, the next start and posting charge each entry once.
 void post();
 
 // Orders both stores by project name, byte by byte, free entries last.

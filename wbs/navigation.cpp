@@ -8,7 +8,7 @@
 #include "forms/editors.h"
 #include "model/globals.h"
 #include "screen/keys.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "screen/video.h"
 #include "model/outline.h"
 #include "wbs/outline_view.h"

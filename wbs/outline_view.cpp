@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "model/globals.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "screen/video.h"
 #include "model/outline.h"
 

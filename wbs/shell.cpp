@@ -8,7 +8,7 @@
 #include "menu/menu.h"
 #include "menu/tree.h"
 #include "model/cleanup.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/cost_model.h"
 #include "model/globals.h"
 #include "model/history.h"

@@ -11,7 +11,7 @@
 #include "model/globals.h"
 #include "model/cost_model.h"
 #include "screen/keys.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "screen/video.h"
 #include "support/builders.h"
 #include "support/fixture.h"

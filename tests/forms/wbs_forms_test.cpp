@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "forms/form_engine.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/globals.h"
 #include "model/project.h"
 #include "screen/keys.h"

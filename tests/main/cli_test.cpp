@@ -339,5 +339,20 @@ TEST_F(Cli, TheProgramsExitStatus) {
     }
 }
 
+// The real program with no terminal at all: TERM unset, input and output not terminals, and a
+// session of its own, so that it has no controlling terminal to open either. A damaged project
+// is named on standard error, the status is 1, and nothing reaches either stream but that line:
+// no screen, no escape sequence.
+TEST_F(Cli, ADamagedProjectWithNoTerminalAtAll) {
+    write_bytes("launch.ttt", file_bytes("launch.ttt").substr(0, 2 * sizeof(task)));
+    for (const char* args : {" --critical launch", " --export launch --format mspdi"}) {
+        const test::command_result r =
+            test::run_command("env -u TERM setsid -w " + test::program() + args + " </dev/null");
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_EQ(r.out, "") << args;
+        EXPECT_EQ(r.err, "quorvanteria: launch: File read error.\n") << args;
+    }
+}
+
 }  // namespace
 }  // namespace qv

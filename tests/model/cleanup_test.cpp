@@ -1,6 +1,6 @@
 // The consistency check: the passes each screen runs, fillers for level gaps, totals, resource
 // sums, link targets, the schedule fit and the risk figures.
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/cleanup.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "model/globals.h"
 #include "model/project.h"
 #include "model/cost_model.h"
+#include "forms/cost_display.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 #include "support/builders.h"

@@ -13,6 +13,7 @@
 #include "support/builders.h"
 #include "support/fixture.h"
 #include "model/outline.h"
+#include "wbs/level_window.h"
 
 namespace qv {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/globals.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "screen/messages.h"
 #include "screen/video.h"
 #include "support/dump.h"

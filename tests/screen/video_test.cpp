@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/globals.h"
 #include "wbs/outline_view.h"
 #include "screen/keys.h"

@@ -9,7 +9,7 @@
 
 #include "host/host.h"
 #include "main/startup.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/globals.h"
 #include "model/stores.h"
 #include "screen/keys.h"

@@ -12,6 +12,7 @@
 #include "model/project.h"
 #include "model/stores.h"
 #include "screen/video.h"
+#include "ui/screen_reports.h"
 
 namespace qv::test {
 
@@ -25,6 +26,18 @@ std::string file_bytes(const std::string& name) {
     std::ostringstream all;
     all << in.rdbuf();
     return all.str();
+}
+
+folder folder_files() {
+    folder files;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        if (e.is_regular_file()) files[e.path().filename().string()] = file_bytes(e.path().string());
+    return files;
+}
+
+void restore_folder(const folder& files) {
+    for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(e.path());
+    for (const auto& [name, bytes] : files) write_bytes(name, bytes);
 }
 
 long from_environment(const char* name, long otherwise) {
@@ -50,6 +63,7 @@ void QvTest::SetUp() {
     set_host_free_memory(64L << 20);
     set_replace_fault(false);
     set_terminal(&term);
+    report_on_screen();
     ASSERT_EQ(startup_load(), "");
 }
 

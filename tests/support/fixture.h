@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,12 @@ namespace qv::test {
 // Writes bytes to a file of the working directory.
 void write_bytes(const std::string& name, std::string_view bytes);
 std::string file_bytes(const std::string& name);
+
+// Every file of the working directory with its bytes, and the directory put back to hold just
+// such files.
+using folder = std::map<std::string, std::string>;
+folder folder_files();
+void restore_folder(const folder& files);
 
 // A number from the environment (the long runs' counts and seeds), or otherwise.
 long from_environment(const char* name, long otherwise);

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/globals.h"
 #include "screen/terminfo_terminal.h"
 #include "screen/keys.h"

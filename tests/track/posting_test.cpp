@@ -513,18 +513,23 @@ int writes_per_save() {
     return k;
 }
 
-// ALPHA is posted before BETA, each saved once: the fault after the writes of one save hits
-// BETA; the fault after two saves hits the first store file. BETA, whose save failed, keeps all
-// its entries, the charged one too, and its files are as they were; the listing tells why.
+// ALPHA is posted before BETA, each saved once, each save between a write of the posting record
+// naming it and one marking it saved: the fault after the writes of ALPHA hits BETA's record or
+// BETA's save; the fault after both hits the first store file. BETA, whose save failed or was
+// not begun, keeps all its entries, the charged one too, and its files are as they were; the
+// listing tells why.
 TEST_F(Posting, OneSavePerProjectInOrder) {
-    const int w = writes_per_save();
-    ASSERT_GT(w, 0);
+    const int w = writes_per_save() + 2;
+    ASSERT_GT(w, 2);
     struct Case {
         int skip;
         std::vector<std::string> messages;
         std::vector<tsentry> beta_kept; // in any order: equal names may change places
     } cases[] = {
         {w,
+         {"File saving error.", "File opening error."},
+         {timesheet(3, "BETA", 1, 10, 10), timesheet(3, "BETA", 99, 10, 10)}},
+        {w + 1,
          {"File saving error.", "File opening error."},
          {timesheet(3, "BETA", 1, 10, 10), timesheet(3, "BETA", 99, 10, 10)}},
         {2 * w, {"File opening error."}, {timesheet(3, "BETA", 99, 10, 10)}},
@@ -539,6 +544,7 @@ TEST_F(Posting, OneSavePerProjectInOrder) {
         ts[2] = timesheet(3, "BETA", 99, 10, 10);
         ts[3] = timesheet(3, "ALPHA", 98, 10, 10);
         ts[4] = timesheet(3, "ALPHA", 1, 10, 10);
+        ASSERT_TRUE(save_timesheets() && save_expenses()) << "so that posting need not write them first";
         set_replace_fault(true, c.skip);
         std::vector<std::string> messages = c.messages;
         messages.insert(messages.end(), {ANY_KEY, ANY_KEY});

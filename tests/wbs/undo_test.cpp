@@ -86,7 +86,7 @@ protected:
     // The description line as the screen's menu shows it next.
     std::string described(int screen) {
         term.script.clear();
-        EXPECT_THROW(menus[screen](0), test::script_exhausted);
+        EXPECT_THROW(menus[screen](1), test::script_exhausted);
         const std::string line = term.text(2);
         return line.substr(0, line.find_last_not_of(' ') + 1);
     }

@@ -8,7 +8,7 @@
 
 #include "files/file_commands.h"
 #include "host/host.h"
-#include "model/colours.h"
+#include "ui/colours.h"
 #include "model/globals.h"
 #include "model/invariants.h"
 #include "model/project.h"

@@ -1,8 +1,7 @@
 // The screen primitives that draw in the settings' colours.
-#include "model/colours.h"
+#include "ui/colours.h"
 
 #include <cstring>
-#include <utility>
 
 #include "model/globals.h"
 #include "screen/messages.h"
@@ -11,8 +10,6 @@
 namespace qv {
 
 namespace {
-std::function<void(const char* text)> error_output;
-
 void set_active_colours() {
     if (colour_display()) {
         std::memcpy(&s.scolor, s.palette, sizeof s.palette);
@@ -34,15 +31,7 @@ void setvmode() {
 
 void clear() { cls(s.scolor); }
 
-void set_error_output(std::function<void(const char* text)> write) {
-    error_output = std::move(write);
-}
-
 void error(const char* text) {
-    if (error_output) {
-        error_output(text);
-        return;
-    }
     if (std::strlen(text) > 28) text = "Error string too long.";
     message_box(text, s.ecolor);
 }
