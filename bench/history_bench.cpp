@@ -4,14 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include "menu/menu.h"
-#include "model/colours.h"
 #include "model/globals.h"
 #include "model/history.h"
-#include "model/project.h"
 #include "null_terminal.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 #include "support/builders.h"
+#include "ui/colours.h"
 #include "wbs/range.h"
 #include "wbs/wbs_screen.h"
 
