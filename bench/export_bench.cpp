@@ -1,7 +1,8 @@
 // The command-line outputs of a full project: 1499 tasks on levels 1-4, eight links a task and a
 // resource estimate on each, as the Microsoft Project XML, the CSV and the float table are made
 // from it (the links resolved and the float computed each time), and the float alone, also on
-// links drawn both ways so that most tasks lie on cycles.
+// links drawn both ways so that most tasks lie on cycles; and its Microsoft Project XML imported
+// back as --import reads and builds it (the save aside).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -13,9 +14,11 @@
 #include "export/csv.h"
 #include "export/float_table.h"
 #include "export/mspdi.h"
+#include "export/mspdi_import.h"
 #include "model/float.h"
 #include "model/globals.h"
 #include "model/stores.h"
+#include "null_terminal.h"
 #include "support/builders.h"
 
 namespace qv {
@@ -77,10 +80,30 @@ void BM_Float(benchmark::State& state) {
     state.counters["cycles"] = static_cast<double>(cycles);
 }
 
+// The check's progress box of a large project draws into a terminal that shows nothing.
+void BM_ImportMspdi(benchmark::State& state) {
+    open_plan(false);
+    const std::vector<plan_link> links = plan_links();
+    const std::string xml = mspdi_document(links, float_of_plan(links));
+    bench::NullTerminal quiet;
+    set_terminal(&quiet);
+    long long warnings = 0;
+    for (auto _ : state) {
+        warnings = 0;
+        const std::string why = import_mspdi(xml, "bench", [&](const std::string&) { ++warnings; });
+        if (!why.empty()) state.SkipWithError(why.c_str());
+    }
+    set_terminal(nullptr);
+    state.counters["tasks"] = p.ntasks;
+    state.counters["bytes"] = static_cast<double>(xml.size());
+    state.counters["warnings"] = static_cast<double>(warnings);
+}
+
 BENCHMARK(BM_Export<mspdi_document>)->Name("BM_ExportMspdi")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export<csv_document>)->Name("BM_ExportCsv")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export<table>)->Name("BM_FloatTable")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Float)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportMspdi)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qv

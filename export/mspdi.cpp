@@ -29,8 +29,8 @@ struct cost_field {
 };
 constexpr cost_field cost_fields[] = {
     {"188743786", "Cost1", "Crashed cost", [](const task& k) { return k.ncost; }},
-    {"188743787", "Cost2", "Burdened cost", [](const task& k) { return k.bcost; }},
-    {"188743788", "Cost3", "Price", [](const task& k) { return k.price; }},
+    {"188743787", "Cost2", BURDENED_COST_ALIAS, [](const task& k) { return k.bcost; }},
+    {"188743788", "Cost3", PRICE_ALIAS, [](const task& k) { return k.price; }},
 };
 
 // An element writer: one element a line, indented by its depth.
@@ -158,11 +158,14 @@ void calendar(xml& x) {
 
 long long uid(int i) { return static_cast<uint16_t>(t[i]->chrg); }
 
+// The lag is the link's percent of the predecessor's duration exactly, not cut to the whole
+// days the link holds here: the percent comes back from it when the document is imported.
 void predecessor(xml& x, const plan_link& l) {
     x.open("PredecessorLink");
     x.leaf("PredecessorUID", uid(l.pred));
     x.leaf("Type", START_TO_START);
-    x.leaf("LinkLag", l.lag * TENTHS_OF_MINUTE_PER_DAY);
+    x.leaf("LinkLag", l.dpct * static_cast<long long>(t[l.pred]->dur) *
+                          (TENTHS_OF_MINUTE_PER_DAY / 100));
     x.leaf("LagFormat", DAYS_FORMAT);
     x.close("PredecessorLink");
 }

@@ -7,6 +7,10 @@ namespace qv {
 // selects the passes that run.
 void cleanup(int screen);
 
+// The check's first pass on its own: filler tasks put into the gaps of the outline's levels.
+// False when the table or memory ran out, after the message.
+bool fill_level_gaps();
+
 // Points the hint of every link at the task that now holds its charge number, -1 where none
 // does; a free slot's hint is -1. Linear in the tasks.
 void resolvelinks();

@@ -29,7 +29,8 @@ using test::file_bytes;
 using test::write_bytes;
 
 constexpr const char* USAGE = "usage: quorvanteria [--help | --version | --export NAME --format "
-                              "mspdi|csv [--output FILE] | --critical NAME]\n";
+                              "mspdi|csv [--output FILE] | --import FILE --name NAME [--replace] | "
+                              "--critical NAME]\n";
 
 // Each command runs in the fixture's directory, which holds the delivered settings and the
 // manual's example saved as "launch". The fixture's terminal has no keys: a message box that
@@ -66,9 +67,28 @@ TEST_F(Cli, ArgumentsItDoesNotUnderstand) {
         {{"--export", "launch", "--format", "csv", "--format=csv"}, "--format is given twice"},
         {{"--critical", "launch", "--output", "x"}, "--format and --output go with --export"},
         {{"--format", "csv"}, "--format and --output go with --export"},
-        {{"--help", "--version"}, "one of --help, --version, --export and --critical at a time"},
+        {{"--help", "--version"},
+         "one of --help, --version, --export, --import and --critical at a time"},
         {{"--critical", "launch", "--export", "launch"},
-         "one of --help, --version, --export and --critical at a time"},
+         "one of --help, --version, --export, --import and --critical at a time"},
+        {{"--import", "plan.xml", "--import", "plan.xml"},
+         "one of --help, --version, --export, --import and --critical at a time"},
+        {{"--import"}, "--import needs a value"},
+        {{"--import", "plan.xml"}, "--import needs --name NAME"},
+        {{"--import", "plan.xml", "--replace"}, "--import needs --name NAME"},
+        {{"--name", "plan"}, "--name and --replace go with --import"},
+        {{"--export", "launch", "--format", "csv", "--replace"},
+         "--name and --replace go with --import"},
+        {{"--import", "plan.xml", "--name", "plan", "--format", "csv"},
+         "--format and --output go with --export"},
+        {{"--import", "plan.xml", "--name", "a", "--name=b"}, "--name is given twice"},
+        {{"--import", "plan.xml", "--name", "plan", "--replace=yes"}, "--replace takes no value"},
+        {{"--import", "plan.xml", "--name", ""},
+         "--name takes a project name of 1 to 20 characters"},
+        {{"--import", "plan.xml", "--name", "twenty-one characters"},
+         "--name takes a project name of 1 to 20 characters"},
+        {{"--import", "plan.xml", "--name", "plan "},
+         "--name takes a project name of 1 to 20 characters"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.args), 2) << c.why;
@@ -85,7 +105,8 @@ TEST_F(Cli, HelpAndVersion) {
     EXPECT_EQ(run({"--help"}), 0);
     EXPECT_EQ(out.str().rfind(USAGE, 0), 0u);
     for (const char* option : {"--export NAME", "--format mspdi", "--format csv", "--output FILE",
-                               "--critical NAME", "Exit status"})
+                               "--import FILE", "--name NAME", "--replace", "--critical NAME",
+                               "Exit status"})
         EXPECT_NE(out.str().find(option), std::string::npos) << option;
     EXPECT_EQ(err.str(), "");
 }
