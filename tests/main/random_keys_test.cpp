@@ -109,8 +109,14 @@ int most_tasks = 0;  // the largest project met
 long histories_checked = 0;
 std::size_t deepest = 0;  // the most steps undone at once
 
-// The project as its next first step will begin: whenever no step is left to undo.
+// The project as its next first step will begin: as a history begins, and whenever no step is
+// left to undo. Unknown once the history may have dropped its oldest steps.
 test::saved_files history_start;
+bool start_known = false;
+void take_start() {
+    history_start = test::saved_now();
+    start_known = true;
+}
 
 // The header's capacity aside: the WBS screen computes it afresh as it opens, between the last
 // command checked and the first step made there.
@@ -129,7 +135,7 @@ std::string undo_and_redo_everything() {
     for (std::size_t n = 0; n < steps; ++n)
         if (undo(false).description.empty()) return "an undo did nothing";
     std::string where = test::saved_difference(without_capacity(history_start), without_capacity(test::saved_now()));
-    if (!where.empty()) return "undoing everything, the bytes differ from the start's at " + where;
+    if (start_known && !where.empty()) return "undoing everything, the bytes differ from the start's at " + where;
     for (std::size_t n = 0; n < steps; ++n)
         if (redo().description.empty()) return "a redo did nothing";
     where = test::saved_difference(end, test::saved_now());
@@ -146,7 +152,8 @@ void check_after(int code) {
     std::string why = check_loaded_invariants();
     if (why.empty() && (code == QUIT || commands_checked % HISTORY_CHECK_EVERY == 0)) why = undo_and_redo_everything();
     if (!why.empty()) throw broken("after command " + std::to_string(code) + ": " + why);
-    if (undo_count() == 0) history_start = test::saved_now();
+    if (undo_count() + redo_count() >= HISTORY_STEPS) start_known = false;
+    if (undo_count() == 0) take_start();
 }
 
 
@@ -159,11 +166,13 @@ TEST_P(RandomKeys, EveryCommandKeepsTheInvariants) {
     RandomTerminal random(GetParam(), keys);
     set_terminal(&random);
     set_after_command(check_after);
+    set_history_cleared(take_start);
     commands_run.clear();
     commands_checked = 0;
     most_tasks = 0;
     histories_checked = 0;
     deepest = 0;
+    start_known = false;
     int starts = 0;
     std::string failure;
     try {
@@ -177,6 +186,7 @@ TEST_P(RandomKeys, EveryCommandKeepsTheInvariants) {
         failure = b.what();
     }
     set_after_command(nullptr);
+    set_history_cleared(nullptr);
     set_terminal(&term);
     set_serial_port("/dev/ttyS0");
     std::string history;
