@@ -149,11 +149,11 @@ void check_after(int code) {
     most_tasks = std::max(most_tasks, static_cast<int>(p.ntasks));
     commands_run.push_back(code);
     if (commands_run.size() > 30) commands_run.pop_front();
+    if (undo_count() + redo_count() >= HISTORY_STEPS) start_known = false;
+    if (undo_count() == 0) take_start();
     std::string why = check_loaded_invariants();
     if (why.empty() && (code == QUIT || commands_checked % HISTORY_CHECK_EVERY == 0)) why = undo_and_redo_everything();
     if (!why.empty()) throw broken("after command " + std::to_string(code) + ": " + why);
-    if (undo_count() + redo_count() >= HISTORY_STEPS) start_known = false;
-    if (undo_count() == 0) take_start();
 }
 
 
