@@ -1,8 +1,9 @@
 // The command-line outputs of a full project: 1499 tasks on levels 1-4, eight links a task and a
-// resource estimate on each, as the Microsoft Project XML, the CSV and the float table are made
-// from it (the links resolved and the float computed each time), and the float alone, also on
-// links drawn both ways so that most tasks lie on cycles; and its Microsoft Project XML imported
-// back as --import reads and builds it (the save aside).
+// resource estimate on each, as the Microsoft Project XML, the CSV, the web page (with its
+// evaluation) and the float table are made from it (the links resolved and the float computed
+// each time), and the float alone, also on links drawn both ways so that most tasks lie on
+// cycles; and its Microsoft Project XML imported back as --import reads and builds it (the save
+// aside).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -13,6 +14,7 @@
 
 #include "export/csv.h"
 #include "export/float_table.h"
+#include "export/html.h"
 #include "export/mspdi.h"
 #include "export/mspdi_import.h"
 #include "model/float.h"
@@ -69,6 +71,10 @@ std::string table(const std::vector<plan_link>&, const plan_float& floats) {
     return float_table(floats);
 }
 
+std::string page(const std::vector<plan_link>& links, const plan_float& floats) {
+    return html_page(links, floats, p.start + 200);
+}
+
 void BM_Float(benchmark::State& state) {
     open_plan(state.range(0) != 0);
     size_t cycles = 0;
@@ -101,6 +107,7 @@ void BM_ImportMspdi(benchmark::State& state) {
 
 BENCHMARK(BM_Export<mspdi_document>)->Name("BM_ExportMspdi")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export<csv_document>)->Name("BM_ExportCsv")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export<page>)->Name("BM_ExportHtml")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export<table>)->Name("BM_FloatTable")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Float)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportMspdi)->Unit(benchmark::kMillisecond);

@@ -123,15 +123,18 @@ bool step_history(int code, bool keep_project) {
     const bool back = code == UNDO;
     const stepped s = back ? undo(keep_project) : redo();
     if (s.out_of_memory)
-        note = "Out of memory.";
+        menunote("Out of memory.");
     else if (s.description.empty())
-        note = back ? "Nothing to undo." : "Nothing to redo.";
+        menunote(back ? "Nothing to undo." : "Nothing to redo.");
     else
-        note = (back ? "Undone: " : "Redone: ") + s.description + ".";
+        menunote((back ? "Undone: " : "Redone: ") + s.description + ".");
     return !s.description.empty();
 }
 
-void set_menu_note(std::string text) { note = std::move(text); }
+void menunote(std::string text) {
+    text.resize(std::min<size_t>(text.size(), 80));  // one row
+    note = std::move(text);
+}
 
 int getchoice(int reset, const char* const words[], const char* const descriptions[], const int counts[],
               const int codes[]) {

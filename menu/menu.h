@@ -24,9 +24,9 @@ int menu(int* highlight, int count, const char* const words[], const char* const
 // the next key. keep_project: a step is not undone when that would leave no project. True when
 // the project changed, so that the screen is drawn again.
 bool step_history(int code, bool keep_project);
-// A line the next menu shows in place of the highlighted word's description, until a key; an
-// empty one shows the description. Tests clear what a step left between them with it.
-void set_menu_note(std::string note);
+// A text for the description line (row 2): the next menu shows it there in place of the
+// highlighted word's description until the next key; an empty one shows the description.
+void menunote(std::string text);
 
 // Walk a tree of four parallel tables from where the previous call ended (reset 1: from the top
 // menu); return a command code or an extended key the tree does not use. getchoice serves the

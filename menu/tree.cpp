@@ -314,7 +314,8 @@ bool cursor_key(int key) { return key >= K_DEL && key <= K_HOME; }
 
 bool outline_keys(int key) { return cursor_key(key) || key < K_CTRL_LEFT; }
 bool risk_keys(int key) { return cursor_key(key) || key == K_CTRL_PGDN || key == K_CTRL_PGUP; }
-bool schedule_keys(int key) { return cursor_key(key) || key <= K_CTRL_LEFT; }
+// F9 schedules from the links.
+bool schedule_keys(int key) { return cursor_key(key) || key <= K_CTRL_LEFT || key == K_F9; }
 
 // Walks a planning tree until a command code, a key its screen takes or a history code; other
 // keys are dropped.

@@ -148,10 +148,7 @@ void check_schedule() {
         task& k = *t[i];
         task& parent = *t[parents[i]];
         bool product = k.type == 'S';
-        if (k.dur <= 1) {
-            k.dur = optimum(k);
-            k.edate = endday(k.sdate, k.dur);
-        }
+        firstschedule(k);
         if (k.edate > parent.edate) {
             if (product) parent.edate = k.edate;
             if (&parent == &root) {
@@ -234,6 +231,12 @@ void show_progress(int n) {
 }
 
 }  // namespace
+
+void firstschedule(task& k) {
+    if (k.dur > 1) return;
+    k.dur = optimum(k);
+    k.edate = endday(k.sdate, k.dur);
+}
 
 // Task 0's slots too: a file may hold links there, and network risk counts them by their hints.
 void resolvelinks() {

@@ -67,13 +67,13 @@ int index_of(const task* record) {
 }
 
 // What the history calls a command's step: the word of its menu item (a key's through the row
-// that runs the same action under a code), with the name of the cursor task where the action
+// that runs the same action under a code, or the row's own word), with the name of the cursor task where the action
 // works on it. A task's name is cut as a project's is, without what pads its field.
 std::string description(const planning& screen, const plancommand& c) {
     int code = c.code;
     for (const plancommand& row : screen.commands)
         if (code < FIRSTCODE && row.run == c.run && row.code >= FIRSTCODE) code = row.code;
-    std::string text = command_word(code);
+    std::string text = c.word ? c.word : command_word(code);
     if (c.names_task) text += " task " + project_name(text_of(t[cursor_task()]->name));
     return text;
 }

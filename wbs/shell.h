@@ -15,6 +15,8 @@ struct plancommand {
     bool marks_changed;  // sets p.changed after the action, even when the user abandoned it
     // The action works on the cursor task: its step of the history is named after it.
     bool names_task = false;
+    // The step's name for a key that no menu item names.
+    const char* word = nullptr;
 };
 
 // An action that needs no screen number, as a dispatch table holds it.

@@ -66,7 +66,7 @@ TEST_F(Menu, KeysChooseAndMoveTheHighlight) {
 
 // The line a step of the history leaves shows instead of the description until the next key.
 TEST_F(Menu, AHistoryNoteStandsOnTheDescriptionLineUntilTheNextKey) {
-    set_menu_note("Undone: Delete task Two.");
+    menunote("Undone: Delete task Two.");
     int highlight = 1;
     EXPECT_THROW(menu(&highlight, COUNT, words, descriptions), test::script_exhausted);
     EXPECT_EQ(term.text(2), padded("Undone: Delete task Two."));
@@ -90,6 +90,22 @@ TEST_F(Menu, HighlightAndDescription) {
     highlight = 0;
     menu(&highlight, COUNT, words, descriptions);
     EXPECT_EQ(test::cell_attr(0, 0), s.scolor) << "no highlight left behind";
+}
+
+// A note takes the description line of the next menu shown, cut to the row, until a key.
+TEST_F(Menu, ANoteShowsUntilTheNextKey) {
+    menunote("Done.");
+    int highlight = 2;
+    EXPECT_THROW(menu(&highlight, COUNT, words, descriptions), test::script_exhausted);
+    EXPECT_EQ(term.text(2), padded("Done."));
+    keys({K_RIGHT});
+    EXPECT_THROW(menu(&highlight, COUNT, words, descriptions), test::script_exhausted);
+    EXPECT_EQ(term.text(2), padded("Fourth."));
+
+    menunote(std::string(79, 'n') + "cut");
+    EXPECT_THROW(menu(&highlight, COUNT, words, descriptions), test::script_exhausted);
+    EXPECT_EQ(term.text(2), std::string(79, 'n') + "c");
+    EXPECT_NE(term.text(3, 0, 1), "u") << "nothing runs onto row 3";
 }
 
 TEST_F(Menu, AWordPastColumn79StartsRowOne) {

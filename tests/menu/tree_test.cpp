@@ -373,12 +373,12 @@ TEST_F(Tree, KeysHandedToEachScreen) {
         return more;
     };
     const Case cases[] = {
-        {planwbsmenu, 1103, with({K_CTRL_RIGHT, K_CTRL_PGDN, K_CTRL_PGUP, -140}), {K_CTRL_LEFT, -84, -70, K_F10, K_F1, K_SHIFT_TAB}},
-        {planresmenu, 1202, with({K_CTRL_RIGHT, K_CTRL_PGDN, K_CTRL_PGUP}), {K_CTRL_LEFT, -84, -70, K_F10}},
-        {plandepmenu, 1302, with({K_CTRL_RIGHT, K_CTRL_PGDN, K_CTRL_PGUP}), {K_CTRL_LEFT, -84, -70, K_F10}},
-        {planriskmenu, 1402, with({K_CTRL_PGDN, K_CTRL_PGUP}), {K_CTRL_LEFT, K_CTRL_RIGHT, -117, -84, -70, K_F10}},
-        {planskdmenu, 1503, with({K_CTRL_LEFT, K_CTRL_RIGHT, K_CTRL_PGDN, K_CTRL_PGUP}), {-84, -70, K_F10, K_F1}},
-        {mainmenu, 1000, {}, with({K_CTRL_LEFT, K_CTRL_PGUP, K_F10})},
+        {planwbsmenu, 1103, with({K_CTRL_RIGHT, K_CTRL_PGDN, K_CTRL_PGUP, -140}), {K_CTRL_LEFT, -84, -70, K_F10, K_F1, K_F9, K_SHIFT_TAB}},
+        {planresmenu, 1202, with({K_CTRL_RIGHT, K_CTRL_PGDN, K_CTRL_PGUP}), {K_CTRL_LEFT, -84, -70, K_F10, K_F9}},
+        {plandepmenu, 1302, with({K_CTRL_RIGHT, K_CTRL_PGDN, K_CTRL_PGUP}), {K_CTRL_LEFT, -84, -70, K_F10, K_F9}},
+        {planriskmenu, 1402, with({K_CTRL_PGDN, K_CTRL_PGUP}), {K_CTRL_LEFT, K_CTRL_RIGHT, -117, -84, -70, K_F10, K_F9}},
+        {planskdmenu, 1503, with({K_CTRL_LEFT, K_CTRL_RIGHT, K_CTRL_PGDN, K_CTRL_PGUP, K_F9}), {-84, -70, K_F10, K_F8, K_F1}},
+        {mainmenu, 1000, {}, with({K_CTRL_LEFT, K_CTRL_PGUP, K_F10, K_F9})},
     };
     for (const Case& c : cases) {
         for (int key : c.accepted) {

@@ -27,7 +27,7 @@ void reset_globals() {
     set_gantt_text(nullptr);
     set_after_plan_command(nullptr);
     clear_history();
-    set_menu_note("");
+    menunote("");
 }
 
 }  // namespace qv::test

@@ -129,6 +129,7 @@ TEST_F(Undo, EveryKindOfStepIsUndoneAndRedoneWithTheScreenDrawnAgain) {
         {"a delivery form", SKD_SCREEN, 6, -1, -1, {"25   ", K_F10}, 1500, "Modify task Ship"},
         {"a task shifted", SKD_SCREEN, 5, -1, -1, {K_RIGHT, K_ESC}, 1501, "Shift task Test"},
         {"a range shifted", SKD_SCREEN, 1, 1, 3, {K_RIGHT, K_ESC}, 1505, "Shift"},
+        {"the plan scheduled from its links", SKD_SCREEN, 1, -1, -1, {}, K_F9, "Schedule from links"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
