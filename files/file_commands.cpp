@@ -10,6 +10,7 @@
 #include "forms/editors.h"
 #include "host/host.h"
 #include "model/globals.h"
+#include "model/history.h"
 #include "screen/keys.h"
 #include "screen/messages.h"
 #include "ui/colours.h"
@@ -140,9 +141,15 @@ void dir() {
     if (listed) closedialog(LISTING);
 }
 
+// The project in memory loses its files, and with them the history it had.
 void purge() {
     opendialog(1, s.icolor, DIALOG);
-    if (name_confirmed("Delete file? (y/n):") && purge_project() != 0) error("File purging error.");
+    if (name_confirmed("Delete file? (y/n):")) {
+        if (purge_project() != 0)
+            error("File purging error.");
+        else
+            clear_history();
+    }
     closedialog(DIALOG);
 }
 

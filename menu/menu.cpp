@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "model/globals.h"
+#include "model/history.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 
@@ -115,7 +116,11 @@ int menu(int* highlight, int count, const char* const words[], const char* const
         putstra(at[current].row, at[current].col, words[current], revattr(s.scolor));
 
         int key = getkey();
-        if (key == K_ENTER) {
+        note.clear();
+        if (key == K_CTRL_Z || key == K_CTRL_Y) {
+            result = key == K_CTRL_Z ? UNDO : REDO;
+            next = current;
+        } else if (key == K_ENTER) {
             result = current;
         } else if (key == K_ESC) {
             result = count - 1;
@@ -137,6 +142,18 @@ int menu(int* highlight, int count, const char* const words[], const char* const
     }
     *highlight = current;
     return *result;
+}
+
+bool step_history(int code, bool keep_project) {
+    const bool back = code == UNDO;
+    const stepped s = back ? undo(keep_project) : redo();
+    if (s.out_of_memory)
+        menunote("Out of memory.");
+    else if (s.description.empty())
+        menunote(back ? "Nothing to undo." : "Nothing to redo.");
+    else
+        menunote((back ? "Undone: " : "Redone: ") + s.description + ".");
+    return !s.description.empty();
 }
 
 void menunote(std::string text) {

@@ -6,6 +6,7 @@
 
 #include "host/host.h"
 #include "model/globals.h"
+#include "model/history.h"
 #include "model/project.h"
 #include "model/report.h"
 
@@ -101,7 +102,8 @@ int save_images(const file_images& files) {
     return replace_files(views) ? 0 : 1;
 }
 
-void load_new(std::string_view name) {
+namespace {
+void load(std::string_view name) {
     freetasks();
     set_text(p.fname, " ");
     std::string base = project_name(name);
@@ -127,6 +129,13 @@ void load_new(std::string_view name) {
     if (!read_tasks(bytes, n)) return no_project(nullptr);
     p.ntasks = static_cast<int16_t>(n);
     repair_project();
+}
+} // namespace
+
+void load_new(std::string_view name) {
+    load(name);
+    // Whatever the load left in memory, the project or none, its history begins here.
+    clear_history();
 }
 
 } // namespace qv

@@ -32,7 +32,7 @@ int save_images(const file_images& files);
 
 // Discards the project in memory, then loads the named one; an empty name only discards.
 // Success shows as p.ntasks above 0. Damage inside a file is reported here; a missing file is
-// left to the caller.
+// left to the caller. The undo history begins again with what the load left.
 void load_new(std::string_view name);
 
 } // namespace qv

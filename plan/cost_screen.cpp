@@ -113,7 +113,7 @@ void status() {
 }
 
 constexpr plancommand commands[] = {
-    {1200, plain<modifycost>, true},  // Modify
+    {1200, plain<modifycost>, true, true},  // Modify
     {1201, gototask, false},          // Goto
     {1203, increaseview, false},      // Increase
     {1204, decreaseview, false},      // Decrease

@@ -143,8 +143,8 @@ void status() {
 }
 
 constexpr plancommand commands[] = {
-    {1500, plain<modifyskd>, true},   // Modify
-    {1501, plain<shifttask>, true},   // Shift
+    {1500, plain<modifyskd>, true, true},   // Modify
+    {1501, plain<shifttask>, true, true},   // Shift
     {1502, gototask, false},          // Goto
     {1504, flag, false},              // Flag
     {1505, plain<shiftrange>, true},  // Range Shift
@@ -160,7 +160,7 @@ constexpr plancommand commands[] = {
     {1517, plain<ganttq>, false},     // Three-months
     {K_CTRL_RIGHT, window_later, false},
     {K_CTRL_LEFT, window_earlier, false},
-    {K_F9, from_links, true},
+    {K_F9, from_links, true, false, "Schedule from links"},
 };
 
 }  // namespace

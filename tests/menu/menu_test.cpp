@@ -51,6 +51,8 @@ TEST_F(Menu, KeysChooseAndMoveTheHighlight) {
         {"F2", 1, {K_F2}, K_F2, 0},
         {"an extended key comes back", 1, {K_UP}, K_UP, 0},
         {"an extended key after moving", 1, {K_RIGHT, K_F10}, K_F10, 2},
+        {"Ctrl-Z comes back as the undo code, the highlight kept", 2, {K_CTRL_Z}, UNDO, 2},
+        {"Ctrl-Y as the redo code, after moving", 1, {K_RIGHT, K_CTRL_Y}, REDO, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -60,6 +62,17 @@ TEST_F(Menu, KeysChooseAndMoveTheHighlight) {
         EXPECT_EQ(highlight, c.highlight);
         EXPECT_TRUE(term.script.empty());
     }
+}
+
+// The line a step of the history leaves shows instead of the description until the next key.
+TEST_F(Menu, AHistoryNoteStandsOnTheDescriptionLineUntilTheNextKey) {
+    menunote("Undone: Delete task Two.");
+    int highlight = 1;
+    EXPECT_THROW(menu(&highlight, COUNT, words, descriptions), test::script_exhausted);
+    EXPECT_EQ(term.text(2), padded("Undone: Delete task Two."));
+    keys({K_RIGHT});
+    EXPECT_THROW(menu(&highlight, COUNT, words, descriptions), test::script_exhausted);
+    EXPECT_EQ(term.text(2), padded("Third.")) << "the next key brings the description back";
 }
 
 TEST_F(Menu, HighlightAndDescription) {

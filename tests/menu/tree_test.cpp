@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "menu/menu.h"
 #include "model/globals.h"
 #include "screen/keys.h"
 #include "screen/video.h"
@@ -390,6 +391,33 @@ TEST_F(Tree, KeysHandedToEachScreen) {
             EXPECT_EQ(c.fn(1), c.quit) << key;
         }
     }
+}
+
+// Ctrl-Z and Ctrl-Y reach every screen as the history's codes, from any menu of its tree.
+TEST_F(Tree, TheHistoryKeysComeBackFromEveryTree) {
+    for (const tree_case& tree : trees) {
+        SCOPED_TRACE(tree.name);
+        for (int key : {K_CTRL_Z, K_CTRL_Y}) {
+            term.script.clear();
+            type(tree.menus.back().path);
+            keys({key});
+            EXPECT_EQ(tree.fn(1), key == K_CTRL_Z ? UNDO : REDO);
+            EXPECT_TRUE(term.script.empty());
+        }
+    }
+}
+
+// A step of the history is named by the word of the item that gives its command's code.
+TEST_F(Tree, EveryPlanningCodeHasTheWordOfItsItem) {
+    for (const tree_case& tree : trees) {
+        if (tree.fn == mainmenu) continue;
+        for (const menu_case& menu : tree.menus)
+            for (const entry& e : menu.items) {
+                if (!e.code) continue;
+                EXPECT_STREQ(command_word(e.code), e.word) << tree.name << " " << e.code;
+            }
+    }
+    EXPECT_STREQ(command_word(1001), "") << "a main menu code";
 }
 
 }  // namespace

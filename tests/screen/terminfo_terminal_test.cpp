@@ -209,6 +209,8 @@ constexpr KeyCase key_cases[] = {
     {"*", "\x7f", K_BS},             {"*", "\x08", K_BS},
     {"*", "\x1b", K_ESC},            {"*", "\r", K_ENTER},
     {"*", "\t", K_TAB},              {"*", "a", 'a'},
+    // The history's keys: the raw mode keeps the tty from taking Ctrl-Z as a suspension.
+    {"*", "\x1a", K_CTRL_Z},         {"*", "\x19", K_CTRL_Y},
     {"*", "\xc3\xa9", 130},          // é typed in UTF-8
     {"linux", "\x1b[[A", K_F1},      {"linux", "\x1b[[B", K_F2},
     {"linux", "\x1b\t", K_SHIFT_TAB}, {"xterm-256color", "\x1bOw", K_HOME},

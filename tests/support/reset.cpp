@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "menu/menu.h"
 #include "model/globals.h"
+#include "model/history.h"
 #include "model/project.h"
 #include "screen/video.h"
 #include "wbs/outline_view.h"
@@ -24,6 +26,8 @@ void reset_globals() {
     // The hooks start-up sets stay set for the process: each test sets again what it uses.
     set_gantt_text(nullptr);
     set_after_plan_command(nullptr);
+    clear_history();
+    menunote("");
 }
 
 }  // namespace qv::test
