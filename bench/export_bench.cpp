@@ -12,11 +12,11 @@
 #include <random>
 #include <string>
 
-#include "export/csv.h"
-#include "export/float_table.h"
-#include "export/html.h"
-#include "export/mspdi.h"
-#include "export/mspdi_import.h"
+#include "exchange/csv.h"
+#include "exchange/float_table.h"
+#include "exchange/html.h"
+#include "exchange/mspdi.h"
+#include "exchange/mspdi_import.h"
 #include "model/float.h"
 #include "model/globals.h"
 #include "model/stores.h"

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "export/mspdi_import.h"
+#include "exchange/mspdi_import.h"
 #include "host/host.h"
 #include "model/cost_model.h"
 #include "model/globals.h"

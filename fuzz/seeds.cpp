@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "export/mspdi.h"
+#include "exchange/mspdi.h"
 #include "host/host.h"
 #include "model/cost_model.h"
 #include "model/float.h"

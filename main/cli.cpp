@@ -7,13 +7,13 @@
 #include <ostream>
 #include <string_view>
 
-#include "export/csv.h"
-#include "export/fields.h"
-#include "export/float_table.h"
-#include "export/html.h"
-#include "export/mspdi.h"
-#include "export/mspdi_import.h"
-#include "export/status.h"
+#include "exchange/csv.h"
+#include "exchange/fields.h"
+#include "exchange/float_table.h"
+#include "exchange/html.h"
+#include "exchange/mspdi.h"
+#include "exchange/mspdi_import.h"
+#include "exchange/status.h"
 #include "host/host.h"
 #include "model/baseline.h"
 #include "model/calendar.h"

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "export/html.h"
+#include "exchange/html.h"
 #include "model/calendar.h"
 #include "model/evaluation.h"
 #include "model/float.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "export/status.h"
+#include "exchange/status.h"
 #include "model/baseline.h"
 #include "model/earned_value.h"
 #include "model/globals.h"

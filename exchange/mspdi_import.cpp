@@ -2,7 +2,7 @@
 // and never reads a file of its own: the Project element of the document, its tasks in ID
 // order with their links, and the work of the resources the settings have as employees, into
 // a plan for the builder.
-#include "export/mspdi_import.h"
+#include "exchange/mspdi_import.h"
 
 #include <sys/stat.h>
 
@@ -18,8 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "export/fields.h"
-#include "export/mspdi.h"
+#include "exchange/fields.h"
+#include "exchange/mspdi.h"
 #include "model/calendar.h"
 #include "model/globals.h"
 #include "model/project.h"

@@ -1,6 +1,6 @@
 // Building a project from an imported plan: the records as the WBS screen fills them, the
 // approximations told one line each, then the consistency check once.
-#include "export/plan_builder.h"
+#include "exchange/plan_builder.h"
 
 #include <algorithm>
 #include <string_view>

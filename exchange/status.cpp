@@ -1,5 +1,5 @@
 // The status table and CSV: every row's figures as texts first, then laid out.
-#include "export/status.h"
+#include "exchange/status.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "export/csv.h"
-#include "export/fields.h"
+#include "exchange/csv.h"
+#include "exchange/fields.h"
 #include "model/globals.h"
 
 namespace qv {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "export/mspdi.h"
-#include "export/mspdi_import.h"
+#include "exchange/mspdi.h"
+#include "exchange/mspdi_import.h"
 #include "model/calendar.h"
 #include "model/cleanup.h"
 #include "model/cost_model.h"

@@ -1,5 +1,5 @@
 // Text, dates and outline numbers for the exports.
-#include "export/fields.h"
+#include "exchange/fields.h"
 
 #include <cstdio>
 

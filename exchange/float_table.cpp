@@ -1,11 +1,11 @@
 // The float table: the text columns padded in code page 437, so that they count characters,
 // then written in UTF-8.
-#include "export/float_table.h"
+#include "exchange/float_table.h"
 
 #include <cstdio>
 #include <string_view>
 
-#include "export/fields.h"
+#include "exchange/fields.h"
 #include "model/globals.h"
 
 namespace qv {

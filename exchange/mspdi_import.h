@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "export/plan_builder.h"
+#include "exchange/plan_builder.h"
 
 namespace qv {
 

@@ -3,7 +3,7 @@
 // blocks of task rows, each block an SVG drawn in the chart's one coordinate system, so that a
 // printed page breaks only between blocks and repeats the axis; a link is drawn in its
 // successor's block and may reach into the blocks above or below.
-#include "export/html.h"
+#include "exchange/html.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "export/fields.h"
+#include "exchange/fields.h"
 #include "model/calendar.h"
 #include "model/evaluation.h"
 #include "model/globals.h"

@@ -1,13 +1,13 @@
 // Microsoft Project XML: the project header, a 24-hour calendar, the tasks with their links,
 // the employees in use as resources and their estimates as assignments, in the schema's order.
-#include "export/mspdi.h"
+#include "exchange/mspdi.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <string_view>
 
-#include "export/fields.h"
+#include "exchange/fields.h"
 #include "model/globals.h"
 
 namespace qv {

@@ -1,12 +1,12 @@
 // CSV rows of the task table: fields quoted where they hold a comma, a quote or a line break,
 // lines ended by CR LF.
-#include "export/csv.h"
+#include "exchange/csv.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
-#include "export/fields.h"
+#include "exchange/fields.h"
 #include "model/globals.h"
 
 namespace qv {
