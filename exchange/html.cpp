@@ -11,12 +11,15 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "exchange/fields.h"
 #include "model/calendar.h"
+#include "model/earned_value.h"
 #include "model/evaluation.h"
 #include "model/globals.h"
 #include "model/outline.h"
@@ -83,6 +86,20 @@ tr{break-inside:avoid;page-break-inside:avoid}
 #cashflow,#tasks{break-before:page}
 table.chart svg{overflow:hidden}
 }
+)";
+
+// The baseline's parts, only on a page that has them: its days a thin grey bar; the planned
+// value, earned value and actual cost curves told apart by their dashes as well as their
+// colours.
+constexpr const char* BASELINE_STYLE = R"(.baseline{fill:#707070}
+.pv,.ev,.ac{fill:none;stroke-width:2}
+.pv{stroke:#0072b2}
+.ev{stroke:#009e73;stroke-dasharray:9 4}
+.ac{stroke:#d55e00;stroke-dasharray:2 3}
+.pv-point{fill:#0072b2}
+.ev-point{fill:#009e73}
+.ac-point{fill:#d55e00}
+@media print{#earnedvalue{break-inside:avoid}}
 )";
 
 constexpr const char* MONTH_NAMES[] = {"January", "February", "March",     "April",
@@ -268,7 +285,7 @@ struct key {
     const char* meaning;
 };
 
-template <size_t N> void legend(markup& m, const key (&keys)[N]) {
+void legend(markup& m, std::span<const key> keys) {
     m.open("ul").attr("class", "legend").line();
     for (const key& k : keys) {
         m.open("li").open("svg").attr("width", 24).attr("height", 14).attr("aria-hidden", "true");
@@ -323,12 +340,27 @@ struct day_scale {
     double width() const { return x(last) + CHART_RIGHT; }
 };
 
-day_scale scale_of_plan() {
+// A task's days in the baseline, counted from the project's start as it is now.
+struct kept_days {
+    long long from, to;
+};
+
+// The scale spans the plan and the baseline's days. A file may put a baseline's own start
+// anywhere: the scale follows it only as far as a task's days can reach.
+day_scale scale_of_plan(const std::vector<std::optional<kept_days>>& kept) {
     int first = 0, last = t[0]->edate;
     for (int i = 0; i < p.ntasks; ++i) {
         first = std::min<int>(first, t[i]->sdate);
         last = std::max<int>(last, t[i]->edate);
     }
+    const auto reach = [](long long d) {
+        return static_cast<int>(std::clamp<long long>(d, INT16_MIN, INT16_MAX));
+    };
+    for (const std::optional<kept_days>& k : kept)
+        if (k) {
+            first = std::min(first, reach(k->from));
+            last = std::max(last, reach(k->to));
+        }
     last = std::max(last, first + 1);
     double day = DAY_WIDTHS[std::size(DAY_WIDTHS) - 1];
     for (double width : DAY_WIDTHS)
@@ -430,6 +462,7 @@ struct plan_view {
     day_scale scale;
     time_axis axis;
     std::optional<double> today_x;  // where the day the page is made falls in the plan
+    std::vector<std::optional<kept_days>> kept;  // each row's, none without a baseline
 };
 
 constexpr key CHART_KEYS[] = {
@@ -443,6 +476,9 @@ constexpr key CHART_KEYS[] = {
     {R"(<path class="link" d="M2,2V7H20m-5,-4l5,4l-5,4"/>)", "link"},
     {R"(<path class="today" d="M12,0V14"/>)", "today"},
 };
+constexpr key BASELINE_KEY = {R"(<rect class="bar" x="1" y="1" width="16" height="9"/>)"
+                              R"(<rect class="baseline" x="7" y="11" width="16" height="3"/>)",
+                              "the baseline's days"};
 
 void today_line(markup& m, const plan_view& v, double top, double bottom) {
     if (!v.today_x) return;
@@ -514,6 +550,29 @@ void task_mark(markup& m, int i, const plan_view& v) {
     m.attr("width", width * done / 100).attr("height", 4).close();
 }
 
+// The task's days in the baseline as a thin bar under its mark, a small diamond where they are
+// none, held to the chart's scale.
+void baseline_mark(markup& m, int i, const plan_view& v) {
+    if (v.kept.empty() || !v.kept[i]) return;
+    const kept_days& k = *v.kept[i];
+    const auto on_scale = [&](long long d) {
+        return std::clamp<long long>(d, v.scale.first, v.scale.last);
+    };
+    const long long from = on_scale(k.from), to = on_scale(k.to);
+    const double top = row_top(i) + 17;
+    if (k.from == k.to) {
+        m.open("path").attr("class", "baseline");
+        m.attr("d", path_data().to('M', v.scale.x(from), top).then("l3,1.5l-3,1.5l-3,-1.5z"));
+    } else {
+        m.open("rect").attr("class", "baseline").attr("x", v.scale.x(from)).attr("y", top);
+        m.attr("width", static_cast<double>(to - from) * v.scale.day).attr("height", 3);
+    }
+    m.attr("data-chrg", std::to_string(t[i]->chrg));
+    m.leaf("title", "Baseline: " + iso_day(p.start + k.from) + " to " + iso_day(p.start + k.to) +
+                        ", " + days_text(k.to - k.from));
+    m.close();
+}
+
 // A link as an arrow: down (or up) from the predecessor's bar at the day the link lets the
 // successor start, then across to the successor's start.
 void link_arrow(markup& m, const plan_link& l, const plan_view& v) {
@@ -538,6 +597,7 @@ void chart_block(markup& m, int first, int last, const plan_view& v, size_t& nex
     for (int i = first; i < last; ++i) {
         row_labels(m, i, v.places[i]);
         task_mark(m, i, v);
+        baseline_mark(m, i, v);
         m.line();
     }
     for (; next_link < v.links.size() && v.links[next_link].succ < last; ++next_link) {
@@ -552,7 +612,9 @@ void chart_block(markup& m, int first, int last, const plan_view& v, size_t& nex
 
 void gantt(markup& m, const plan_view& v) {
     m.open("section").attr("id", "schedule").line().leaf("h2", "Schedule").line();
-    legend(m, CHART_KEYS);
+    std::vector<key> keys(std::begin(CHART_KEYS), std::end(CHART_KEYS));
+    if (!v.kept.empty()) keys.push_back(BASELINE_KEY);
+    legend(m, keys);
     m.open("table").attr("class", "chart").line();
     m.open("thead").open("tr").open("th");
     axis_picture(m, v);
@@ -615,7 +677,7 @@ struct month_slots {
     double right() const { return left(n); }
 };
 
-std::string month_title(int month, const char* what, int32_t amount) {
+std::string month_title(int month, const char* what, long long amount) {
     return "Month " + std::to_string(month) + ": " + what + " " + dollars(amount);
 }
 
@@ -640,23 +702,28 @@ void month_bars(markup& m, const std::vector<monthfigures>& months, const month_
     }
 }
 
-// The cash balance at each month's end: a line through a point a month.
-void cash_balance(markup& m, const std::vector<monthfigures>& months, const month_slots& slots,
-                  const dollar_axis& axis) {
+// A figure at each month's end from month 0 on: a line (of class cls) through a point a month
+// (of class cls-point).
+void month_line(markup& m, const char* cls, const char* what,
+                const std::vector<long long>& amounts, const month_slots& slots,
+                const dollar_axis& axis) {
+    if (amounts.empty()) return;
+    const int n = static_cast<int>(amounts.size());
     std::string points;
-    for (int month = 0; month < slots.n; ++month) {
+    for (int month = 0; month < n; ++month) {
         if (month > 0) points += ' ';
         number(points, slots.middle(month));
         points += ',';
-        number(points, axis.y(months[month].cash));
+        number(points, axis.y(amounts[month]));
     }
-    m.open("polyline").attr("class", "cash").attr("points", points).close().line();
-    for (int month = 0; month < slots.n; ++month) {
-        const int32_t cash = months[month].cash;
-        m.open("circle").attr("class", "cash-point").attr("data-month", std::to_string(month));
-        m.attr("data-dollars", std::to_string(cash)).attr("cx", slots.middle(month));
-        m.attr("cy", axis.y(cash)).attr("r", 3);
-        m.leaf("title", month_title(month, "cash balance", cash)).close().line();
+    m.open("polyline").attr("class", cls).attr("points", points).close().line();
+    const std::string point = std::string(cls) + "-point";
+    for (int month = 0; month < n; ++month) {
+        const long long amount = amounts[month];
+        m.open("circle").attr("class", point).attr("data-month", std::to_string(month));
+        m.attr("data-dollars", std::to_string(amount)).attr("cx", slots.middle(month));
+        m.attr("cy", axis.y(amount)).attr("r", 3);
+        m.leaf("title", month_title(month, what, amount)).close().line();
     }
 }
 
@@ -685,6 +752,17 @@ void money_axes(markup& m, const month_slots& slots, const dollar_axis& axis) {
     m.attr("d", path_data().to('M', CASH_LEFT, axis.y(0)).to('H', slots.right())).close().line();
 }
 
+// n months at the widest width at which they fit.
+month_slots slots_of(size_t n) {
+    month_slots slots{static_cast<int>(n), MONTH_WIDTHS[std::size(MONTH_WIDTHS) - 1]};
+    for (int width : MONTH_WIDTHS)
+        if (slots.n * width <= CASH_WIDTH) {
+            slots.width = width;
+            break;
+        }
+    return slots;
+}
+
 void cash_flow(markup& m) {
     evaluation e;
     model_project(e);
@@ -695,24 +773,65 @@ void cash_flow(markup& m) {
         return;
     }
     legend(m, CASH_KEYS);
-    month_slots slots{static_cast<int>(months.size()), MONTH_WIDTHS[std::size(MONTH_WIDTHS) - 1]};
-    for (int width : MONTH_WIDTHS)
-        if (slots.n * width <= CASH_WIDTH) {
-            slots.width = width;
-            break;
-        }
+    const month_slots slots = slots_of(months.size());
     long long least = 0, most = 0;
-    for (const monthfigures& f : months)
+    std::vector<long long> cash;
+    for (const monthfigures& f : months) {
         for (long long v : {f.sales, f.cos, f.cash}) {
             least = std::min(least, v);
             most = std::max(most, v);
         }
+        cash.push_back(f.cash);
+    }
     const dollar_axis axis = dollar_axis_of(least, most);
     svg_open(m, "cashflow", slots.right() + CASH_RIGHT, 0, CASH_TOP + CASH_HEIGHT + CASH_BOTTOM);
     m.line();
     money_axes(m, slots, axis);
     month_bars(m, months, slots, axis);
-    cash_balance(m, months, slots, axis);
+    month_line(m, "cash", "cash balance", cash, slots, axis);
+    m.close().line().close().line();
+}
+
+// ---- Earned value ----
+
+constexpr key EARNED_VALUE_KEYS[] = {
+    {R"(<path class="pv" d="M1,7H23"/>)", "planned value (PV)"},
+    {R"(<path class="ev" d="M1,7H23"/>)", "earned value (EV)"},
+    {R"(<path class="ac" d="M1,7H23"/>)", "actual cost (AC)"},
+};
+
+// The cumulative planned value of every month the baseline runs, and the earned value and
+// actual cost of the months up to the one of `made`, on the cash flow's axes.
+void earned_value_curves(markup& m, const baseline& kept, int made) {
+    const std::vector<ev_month> months = earned_value_by_month(kept, made);
+    m.open("section").attr("id", "earnedvalue").line().leaf("h2", "Earned value").line();
+    m.leaf("p", "Cumulative at each month's end, as of " + iso_day(made) +
+                    " when the page was made, against the baseline taken " +
+                    iso_day(kept.taken) + ".");
+    m.line();
+    legend(m, EARNED_VALUE_KEYS);
+    std::vector<long long> pv, ev, ac;
+    long long least = 0, most = 0;
+    for (const ev_month& month : months) {
+        pv.push_back(month.pv);
+        if (month.actual) {
+            ev.push_back(month.ev);
+            ac.push_back(month.ac);
+        }
+        for (long long v : {month.pv, month.ev, month.ac}) {
+            least = std::min(least, v);
+            most = std::max(most, v);
+        }
+    }
+    const month_slots slots = slots_of(months.size());
+    const dollar_axis axis = dollar_axis_of(least, most);
+    svg_open(m, "earnedvalue", slots.right() + CASH_RIGHT, 0,
+             CASH_TOP + CASH_HEIGHT + CASH_BOTTOM);
+    m.line();
+    money_axes(m, slots, axis);
+    month_line(m, "pv", "planned value", pv, slots, axis);
+    month_line(m, "ev", "earned value", ev, slots, axis);
+    month_line(m, "ac", "actual cost", ac, slots, axis);
     m.close().line().close().line();
 }
 
@@ -754,8 +873,28 @@ void outline_table(markup& m, const plan_view& v) {
     m.close().line().close().line().close().line();
 }
 
-plan_view view_of(const std::vector<plan_link>& links, const plan_float& floats, int made) {
-    plan_view v{links, floats, outline_places(), scale_of_plan(), {}, std::nullopt};
+// Each row's days in the baseline, found by its charge number; none without a baseline.
+std::vector<std::optional<kept_days>> kept_days_of(const baseline* kept) {
+    std::vector<std::optional<kept_days>> days;
+    if (!kept) return days;
+    std::unordered_map<uint16_t, const baseline_task*> by_charge;
+    for (const baseline_task& b : kept->tasks) by_charge[b.chrg] = &b;
+    const long long shift = static_cast<long long>(kept->start) - p.start;
+    for (int i = 0; i < p.ntasks; ++i) {
+        const auto found = by_charge.find(static_cast<uint16_t>(t[i]->chrg));
+        if (found == by_charge.end())
+            days.emplace_back();
+        else
+            days.push_back(kept_days{shift + found->second->sdate, shift + found->second->edate});
+    }
+    return days;
+}
+
+plan_view view_of(const std::vector<plan_link>& links, const plan_float& floats, int made,
+                  const baseline* kept) {
+    std::vector<std::optional<kept_days>> days = kept_days_of(kept);
+    const day_scale scale = scale_of_plan(days);
+    plan_view v{links, floats, outline_places(), scale, {}, std::nullopt, std::move(days)};
     v.axis = axis_of(v.scale);
     const long long day = static_cast<long long>(made) - p.start;
     if (day >= v.scale.first && day <= v.scale.last) v.today_x = v.scale.x(day);
@@ -763,11 +902,12 @@ plan_view view_of(const std::vector<plan_link>& links, const plan_float& floats,
 }
 }  // namespace
 
-std::string html_page(const std::vector<plan_link>& links, const plan_float& floats, int made) {
+std::string html_page(const std::vector<plan_link>& links, const plan_float& floats, int made,
+                      const baseline* kept) {
     std::string out;
     out.reserve(static_cast<size_t>(p.ntasks > 0 ? p.ntasks : 0) * 1400 + links.size() * 64 +
                 16384);
-    const plan_view v = view_of(links, floats, made);
+    const plan_view v = view_of(links, floats, made, kept);
     markup m(out);
     m.own("<!DOCTYPE html>\n");
     m.open("html").attr("lang", "en").line().open("head").line();
@@ -776,11 +916,14 @@ std::string html_page(const std::vector<plan_link>& links, const plan_float& flo
           "<meta name=\"generator\" content=\"");
     m.own(version).own("\"/>\n");
     m.leaf("title", entered(t[0]->name) + ": project plan").line();
-    m.open("style").own(STYLE).close().line();
+    m.open("style").own(STYLE);
+    if (kept) m.own(BASELINE_STYLE);
+    m.close().line();
     m.close().line().open("body").line();
     heading(m, made);
     gantt(m, v);
     cash_flow(m);
+    if (kept) earned_value_curves(m, *kept, made);
     outline_table(m, v);
     m.close().line().close().line();
     return out;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/baseline.h"
 #include "model/float.h"
 
 namespace qv {
@@ -19,7 +20,11 @@ namespace qv {
 // bar, the critical ones (total float 0 or less) marked, each link an arrow from the day it
 // lets its successor start, and a line for `made` where it falls in the plan; the evaluation's
 // sales and cost of sales a month as bars and its cash balance as a line, the figures of the
-// income and balance-sheet reports; and the table of every task.
-std::string html_page(const std::vector<plan_link>& links, const plan_float& floats, int made);
+// income and balance-sheet reports; and the table of every task. With a baseline, each task it
+// keeps has a thin bar of its baseline days under its mark, on a day scale that spans both, and
+// the cumulative planned value, earned value and actual cost of each month as of `made` are
+// curves under the cash flow; without one the page has neither.
+std::string html_page(const std::vector<plan_link>& links, const plan_float& floats, int made,
+                      const baseline* kept = nullptr);
 
 } // namespace qv

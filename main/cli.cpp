@@ -49,7 +49,8 @@ constexpr const char* HELP =
     "                     Planner, ProjectLibre and others import\n"
     "    --format csv     CSV (RFC 4180, UTF-8), a header row and one row a task\n"
     "    --format html    a web page (HTML5, UTF-8, self-contained) with the Gantt chart, the\n"
-    "                     monthly cash flow and the table of tasks, for a browser or print\n"
+    "                     monthly cash flow and the table of tasks, for a browser or print;\n"
+    "                     with a baseline, its bars and the earned value month by month\n"
     "    --output FILE    into FILE instead of standard output\n"
     "  --import FILE      Microsoft Project XML (MSPDI, UTF-8 or UTF-16) from FILE, as another\n"
     "                     planner or --export saved it, with its tasks, levels, dates, links,\n"
@@ -400,14 +401,14 @@ int run(const request& r, std::ostream& out, std::ostream& err) {
     std::string text;
     if (r.chosen == mode::critical) {
         text = float_table(floats);
-    } else if (*r.format == "mspdi") {
+    } else if (*r.format == "mspdi" || *r.format == "html") {
         // A baseline, where there is one, goes with the tasks.
         baseline kept;
         const baseline_found found = read_kept(r.name, kept, err);
         if (found == baseline_found::failed) return 1;
-        text = mspdi_document(links, floats, found == baseline_found::read ? &kept : nullptr);
-    } else if (*r.format == "html") {
-        text = html_page(links, floats, today());
+        const baseline* with = found == baseline_found::read ? &kept : nullptr;
+        text = *r.format == "mspdi" ? mspdi_document(links, floats, with)
+                                    : html_page(links, floats, today(), with);
     } else {
         text = csv_document(links, floats);
     }

@@ -1,7 +1,8 @@
 // The web page as a real HTML parser (Python's html.parser) and a real browser (Chromium,
 // headless) read it: its heading, the chart's bars on the day scale, the links, the critical
-// marks and the line for today, the cash flow against the evaluation, the table, the escaping
-// of names, and what the browser builds and draws of it.
+// marks and the line for today, the cash flow against the evaluation, the baseline's bars and
+// the earned value, the table, the escaping of names, and what the browser builds and draws of
+// it.
 #include <gtest/gtest.h>
 
 
@@ -16,7 +17,9 @@
 #include <vector>
 
 #include "exchange/html.h"
+#include "model/baseline.h"
 #include "model/calendar.h"
+#include "model/earned_value.h"
 #include "model/evaluation.h"
 #include "model/float.h"
 #include "model/globals.h"
@@ -96,11 +99,16 @@ class Page(HTMLParser):
                 self.emit('doctitle', text)
             elif parent:
                 parent[1]['#title'] = text.replace('\n', '/')
+        elif tag == 'li' and self.inside('ul') == 'legend':
+            self.emit('key', text)
         elif svg == 'gantt' or svg == 'axis':
-            if first in ('bar', 'summary', 'milestone'):
+            if first in ('bar', 'summary', 'milestone', 'baseline'):
                 where = (a['d'] if tag == 'path' else
                          ','.join(a[k] for k in ('x', 'y', 'width', 'height')))
-                self.emit('mark', cls, where, a.get('data-chrg'), a.get('#title', ''))
+                if first == 'baseline':
+                    self.emit('baseline', where, a.get('data-chrg'), a.get('#title', ''))
+                else:
+                    self.emit('mark', cls, where, a.get('data-chrg'), a.get('#title', ''))
             elif first == 'done':
                 self.emit('done', ','.join(a[k] for k in ('x', 'y', 'width', 'height')))
             elif first == 'link':
@@ -111,6 +119,16 @@ class Page(HTMLParser):
                 self.emit('axis', a['x'], a['y'], text)
             elif tag == 'text':
                 self.emit('label', a['x'], a['y'], text)
+        elif svg == 'earnedvalue':
+            if first in ('pv', 'ev', 'ac'):
+                self.emit(first + 'line', a['points'])
+            elif first in ('pv-point', 'ev-point', 'ac-point'):
+                self.emit(first, a['data-month'], a['data-dollars'], a['cx'] + ',' + a['cy'],
+                          a.get('#title', ''))
+            elif first == 'dollars':
+                self.emit('ev-dollars', a['y'], text)
+            elif first == 'month':
+                self.emit('ev-month', a['x'], text)
         elif svg == 'cashflow':
             if first in ('sales', 'cos'):
                 box = ','.join(a[k] for k in ('x', 'y', 'width', 'height'))
@@ -199,13 +217,30 @@ void open_page_plan() {
     t[0]->price = 7740;
 }
 
+// The baseline of the page's plan, kept when the project started five days earlier: in days
+// from today's start, the project 0-28, Design 2-12, Frame 12-20, the manual 18-25 and Sign-off
+// on day 28; Build, Wire, Print and Test were added since, and "Old" (charge number 99) was
+// removed.
+baseline launch_baseline() {
+    const int start = p.start - 5;
+    return {start,
+            start,
+            {{0, 5, 33, 7000, "", "Launch"},
+             {10, 7, 17, 3100, "0.", "Design"},
+             {30, 17, 25, 2000, "1.0.", "Frame"},
+             {50, 23, 30, 1200, "2.", "Manual"},
+             {80, 33, 33, 0, "5.", "Sign-off"},
+             {99, 10, 12, 500, "6.", "Old"}}};
+}
+
 class HtmlPage : public test::QvTest {
 protected:
     // The page of the project in memory, made on day `made` of the plan, as the reader reads
     // it: its lines, each problem failing the test.
-    std::vector<std::string> page_of_plan(int made) {
+    std::vector<std::string> page_of_plan(int made, const baseline* kept = nullptr) {
         const std::vector<plan_link> links = plan_links();
-        test::write_bytes("page.html", html_page(links, float_of_plan(links), p.start + made));
+        test::write_bytes("page.html",
+                          html_page(links, float_of_plan(links), p.start + made, kept));
         return read("page.html");
     }
 
@@ -502,6 +537,177 @@ TEST_F(HtmlPage, TheCashFlowsFiguresAreTheFinancialReportsUnderEveryPaymentType)
     }
 }
 
+// Each task the baseline keeps has a thin bar of its baseline days under its mark, on the same
+// day scale: x = 360 + 32 x day, width 32 x days, 17 below its row's top and 3 high; a small
+// diamond for a task of no days. The marks are as they are without a baseline; the removed
+// task has no row and no bar.
+TEST_F(HtmlPage, EachTaskOfTheBaselineHasAThinBarOfItsBaselineDaysUnderItsMark) {
+    open_page_plan();
+    const std::vector<std::string> plain = page_of_plan(12);
+    const baseline kept = launch_baseline();
+    const std::vector<std::string> lines = page_of_plan(12, &kept);
+    const std::vector<std::string> want = {
+        "360,17,896,3|0|Baseline: 2025-03-03 to 2025-03-31, 28 days",
+        "424,37,320,3|10|Baseline: 2025-03-05 to 2025-03-15, 10 days",
+        "744,77,256,3|30|Baseline: 2025-03-15 to 2025-03-23, 8 days",
+        "936,117,224,3|50|Baseline: 2025-03-21 to 2025-03-28, 7 days",
+        "M1256,177l3,1.5l-3,1.5l-3,-1.5z|80|Baseline: 2025-03-31 to 2025-03-31, 0 days",
+    };
+    EXPECT_EQ(of_kind(lines, "baseline"), want);
+    EXPECT_EQ(of_kind(lines, "mark"), of_kind(plain, "mark"));
+    EXPECT_EQ(of_kind(lines, "label"), of_kind(plain, "label"));
+    EXPECT_TRUE(of_kind(plain, "baseline").empty());
+    // The chart's legend names the baseline's bar only where there is one.
+    const std::vector<std::string> keys = of_kind(lines, "key"), plain_keys = of_kind(plain, "key");
+    ASSERT_EQ(plain_keys.size(), 10u);  // the chart's seven and the cash flow's three
+    EXPECT_EQ(plain_keys[6], "today");
+    ASSERT_GT(keys.size(), 7u);
+    EXPECT_EQ(keys[7], "the baseline's days");
+    EXPECT_EQ(std::count(plain_keys.begin(), plain_keys.end(), "the baseline's days"), 0);
+}
+
+// One task over days 0-30 at 32 a day: a baseline that ends after the plan or starts before it
+// stretches the scale to 24 a day, and the line for today stands on a day of the baseline
+// beyond the plan's; one whose start a file puts 2^30 days off stretches it no further than a
+// task's days can reach, 32767 days at 0.02 a day, its bar held at the scale's end.
+TEST_F(HtmlPage, TheDayScaleSpansTheBaselinesDaysAsWellAsThePlans) {
+    struct Case {
+        const char* what;
+        int start;  // the baseline's, from the project's
+        int16_t from, to;
+        int made;
+        const char* mark;      // the task's bar
+        const char* kept_bar;  // its baseline's
+        std::vector<std::string> today;
+    } cases[] = {
+        {"ending after the plan", 0, 25, 40, 35, "360,24,720,12", "960,37,360,3",
+         {"axis|M1200,0V36", "gantt|M1200,0V40"}},
+        {"starting before it", -6, 0, 10, -3, "504,24,720,12", "360,37,240,3",
+         {"axis|M432,0V36", "gantt|M432,0V40"}},
+        {"far off", 1 << 30, 0, 10, 0, "360,24,0.6,12", "1015.34,37,0,3",
+         {"axis|M360,0V36", "gantt|M360,0V40"}},
+    };
+    for (const Case& c : cases) {
+        test::open_project({{1, 'L', "Work"}});
+        p.start = dton(3, 3, 2025);
+        test::schedule(0, 0, 30);
+        test::schedule(1, 0, 30);
+        const int start = p.start + c.start;
+        const baseline kept{start, start, {{1, c.from, c.to, 100, "0.", "Work"}}};
+        const std::vector<std::string> lines = page_of_plan(c.made, &kept);
+        const std::vector<std::string> marks = of_kind(lines, "mark");
+        ASSERT_EQ(marks.size(), 2u) << c.what;
+        EXPECT_EQ(split(marks[1])[1], c.mark) << c.what;
+        const std::vector<std::string> bars = of_kind(lines, "baseline");
+        ASSERT_EQ(bars.size(), 1u) << c.what;
+        EXPECT_EQ(split(bars[0])[0], c.kept_bar) << c.what;
+        EXPECT_EQ(of_kind(lines, "today"), c.today) << c.what;
+    }
+}
+
+// Under the cash flow, the cumulative PV, EV and AC at each month's end as of the day the page
+// is made. Early: baseline days 0-60 for $1200, now days 20-40, 50 percent done, $900 charged;
+// Late: baseline 90-100 for $600, now 100-110, $60 charged before its days. Made on day 35: PV
+// 600 by day 30, 1200 by 60 and 90, 1800 by 120; EV $600 and AC $900 spread over Early's days
+// 20-35, 10 of 15 by day 30, Late's AC on the status date: EV 400 and 600, AC 600 and 960, the
+// months to the status date's only. On day 65 Early's days run to 40 (10 of 20 by day 30) and
+// Late's AC counts in month 2. The axis: $0 to $2,000 in steps of $500 over 240 points from y
+// 16 (0.12 a dollar); the months 40 wide from 90, a point at each one's middle.
+TEST_F(HtmlPage, TheEarnedValueCurvesAreTheCumulativeFiguresOfEachMonth) {
+    test::open_project({{1, 'L', "Early"}, {1, 'L', "Late"}});
+    p.start = dton(1, 6, 2026);
+    test::schedule(0, 0, 110);
+    test::schedule(1, 20, 20);
+    test::schedule(2, 100, 10);
+    t[1]->pct = 50;
+    t[1]->dcharged = 900;
+    t[2]->dcharged = 60;
+    const baseline kept{p.start, p.start,
+                        {{1, 0, 60, 1200, "0.", "Early"}, {2, 90, 100, 600, "1.", "Late"}}};
+    const std::vector<std::string> lines = page_of_plan(35, &kept);
+    EXPECT_EQ(of_kind(lines, "ev-dollars"),
+              (std::vector<std::string>{"256|$0", "196|$500", "136|$1,000", "76|$1,500",
+                                        "16|$2,000"}));
+    EXPECT_EQ(of_kind(lines, "ev-month"),
+              (std::vector<std::string>{"110|0", "150|1", "190|2", "230|3"}));
+    EXPECT_EQ(of_kind(lines, "pv-point"),
+              (std::vector<std::string>{"0|600|110,184|Month 0: planned value $600",
+                                        "1|1200|150,112|Month 1: planned value $1,200",
+                                        "2|1200|190,112|Month 2: planned value $1,200",
+                                        "3|1800|230,40|Month 3: planned value $1,800"}));
+    EXPECT_EQ(of_kind(lines, "ev-point"),
+              (std::vector<std::string>{"0|400|110,208|Month 0: earned value $400",
+                                        "1|600|150,184|Month 1: earned value $600"}));
+    EXPECT_EQ(of_kind(lines, "ac-point"),
+              (std::vector<std::string>{"0|600|110,184|Month 0: actual cost $600",
+                                        "1|960|150,140.8|Month 1: actual cost $960"}));
+    const std::vector<std::string> keys = of_kind(lines, "key");
+    for (const char* key : {"planned value (PV)", "earned value (EV)", "actual cost (AC)"})
+        EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 1) << key;
+
+    struct Case {
+        int made;
+        const char* pv;
+        const char* ev;
+        const char* ac;
+    } cases[] = {
+        {35, "110,184 150,112 190,112 230,40", "110,208 150,184", "110,184 150,140.8"},
+        {65, "110,184 150,112 190,112 230,40", "110,220 150,184 190,184",
+         "110,202 150,148 190,140.8"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> page = page_of_plan(c.made, &kept);
+        EXPECT_EQ(of_kind(page, "pvline"), std::vector<std::string>{c.pv}) << c.made;
+        EXPECT_EQ(of_kind(page, "evline"), std::vector<std::string>{c.ev}) << c.made;
+        EXPECT_EQ(of_kind(page, "acline"), std::vector<std::string>{c.ac}) << c.made;
+    }
+}
+
+// The manual's example of earned value, made on its status date and a month later: each point
+// carries the month's figure and stands where the dollar axis's labels put it.
+TEST_F(HtmlPage, TheEarnedValuePointsAreTheMonthByMonthFigures) {
+    for (int made : {test::EARNED_VALUE_STATUS_DAY, 45}) {
+        const baseline kept = test::open_earned_value_example();
+        const std::vector<ev_month> months = earned_value_by_month(kept, p.start + made);
+        const std::vector<std::string> lines = page_of_plan(made, &kept);
+        std::map<long long, double> y_of;
+        for (const std::string& label : of_kind(lines, "ev-dollars")) {
+            const std::vector<std::string> f = split(label);
+            std::string digits;
+            for (char c : f[1])
+                if (c == '-' || (c >= '0' && c <= '9')) digits += c;
+            y_of[std::stoll(digits)] = std::stod(f[0]);
+        }
+        ASSERT_GE(y_of.size(), 2u);
+        const auto [low, y_low] = *y_of.begin();
+        const auto [high, y_high] = *y_of.rbegin();
+        const auto y = [&](double amount) {
+            return y_low + (amount - low) * (y_high - y_low) / static_cast<double>(high - low);
+        };
+        const size_t actual = static_cast<size_t>(
+            std::count_if(months.begin(), months.end(), [](const ev_month& m) { return m.actual; }));
+        ASSERT_GT(actual, 0u);
+        const struct {
+            const char* kind;
+            int64_t ev_month::*figure;
+            size_t shown;
+        } curves[] = {{"pv-point", &ev_month::pv, months.size()},
+                      {"ev-point", &ev_month::ev, actual},
+                      {"ac-point", &ev_month::ac, actual}};
+        for (const auto& curve : curves) {
+            const std::vector<std::string> points = of_kind(lines, curve.kind);
+            ASSERT_EQ(points.size(), curve.shown) << curve.kind << " made on day " << made;
+            for (size_t m = 0; m < points.size(); ++m) {
+                const std::vector<std::string> f = split(points[m]);
+                EXPECT_EQ(f[0], std::to_string(m));
+                EXPECT_EQ(f[1], std::to_string(months[m].*curve.figure)) << points[m];
+                EXPECT_NEAR(std::stod(split(f[2], ',')[1]), y(months[m].*curve.figure), 0.01)
+                    << points[m];
+            }
+        }
+    }
+}
+
 // The real program writes the page, made today, without a word on standard error.
 TEST_F(HtmlPage, TheProgramWritesThePageOfASavedProject) {
     open_page_plan();
@@ -568,12 +774,14 @@ for line in rows:
 print(w, h, len(counts), *[counts.get(bytes.fromhex(c), 0) for c in sys.argv[2:]])
 )";
 
-// Chromium builds the page into the same chart (each mark, link and line for today as the
-// parser reads them from the file) and draws it: the bars' sky blue, the critical vermillion
-// and the cash flow's blue and orange are on the screenshot.
+// Chromium builds the page of a project with a baseline into the same chart (each mark, bar of
+// the baseline, link and line for today as the parser reads them from the file) and the same
+// curves, and draws it: the bars' sky blue, the critical vermillion and the cash flow's blue
+// and orange are on the screenshot.
 TEST_F(HtmlPage, ChromiumBuildsTheSameChartAndDrawsIt) {
     open_page_plan();
     ASSERT_EQ(save_project(), 0);
+    ASSERT_TRUE(save_baseline("launch", launch_baseline()));
     ASSERT_EQ(run_command(test::program() + " --export launch --format html --output launch.html")
                   .status,
               0);
@@ -584,10 +792,14 @@ TEST_F(HtmlPage, ChromiumBuildsTheSameChartAndDrawsIt) {
     ASSERT_EQ(dom.status, 0) << dom.err;
     const std::vector<std::string> file = read("launch.html");
     const std::vector<std::string> built = read("dom.html");
-    for (const char* kind : {"mark", "done", "link", "today", "label", "axis", "sales", "cos",
-                             "cash", "row", "h1", "p", "fact"})
+    for (const char* kind : {"mark", "done", "baseline", "link", "today", "label", "axis",
+                             "sales", "cos", "cash", "pvline", "evline", "acline", "pv-point",
+                             "ev-point", "ac-point", "ev-dollars", "key", "row", "h1", "p",
+                             "fact"})
         EXPECT_EQ(of_kind(built, kind), of_kind(file, kind)) << kind;
     EXPECT_EQ(of_kind(built, "mark").size(), 9u);
+    EXPECT_EQ(of_kind(built, "baseline").size(), 5u);
+    EXPECT_FALSE(of_kind(built, "pvline").empty());
 
     const auto shot = chromium("--screenshot=shot.png --window-size=1400,1200 '" + url + "'");
     ASSERT_EQ(shot.status, 0) << shot.err;

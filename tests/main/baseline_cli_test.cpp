@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "host/host.h"
+#include "exchange/html.h"
 #include "main/cli.h"
 #include "model/baseline.h"
 #include "model/calendar.h"
+#include "model/float.h"
 #include "model/globals.h"
 #include "model/project_file.h"
 #include "support/command.h"
@@ -128,9 +130,9 @@ TEST_F(BaselineCli, TheStatusDateAndTheFormat) {
     EXPECT_EQ(file_bytes("s.csv"), csv);
 }
 
-// Status and the MSPDI export on a baseline that cannot be used: status 1, the line naming the
-// file and what is wrong, nothing on standard output. With no baseline the export has none to
-// write and succeeds.
+// Status and the MSPDI and web page exports on a baseline that cannot be used: status 1, the
+// line naming the file and what is wrong, nothing on standard output. With no baseline the
+// exports have none to write and succeed, the page as the project alone makes it.
 TEST_F(BaselineCli, BaselinesThatCannotBeUsed) {
     const std::string good = baseline_image(kept);
     struct Case {
@@ -147,7 +149,8 @@ TEST_F(BaselineCli, BaselinesThatCannotBeUsed) {
         write_bytes("launch.bln", c.bytes);
         for (const std::vector<std::string>& args :
              {std::vector<std::string>{"--status", "launch"},
-              std::vector<std::string>{"--export", "launch", "--format", "mspdi"}}) {
+              std::vector<std::string>{"--export", "launch", "--format", "mspdi"},
+              std::vector<std::string>{"--export", "launch", "--format", "html"}}) {
             EXPECT_EQ(run(args), 1) << c.what << " " << args[0];
             EXPECT_EQ(out.str(), "") << c.what;
             EXPECT_EQ(err.str(), std::string("quorvanteria: launch.bln: ") + c.message + "\n")
@@ -162,6 +165,15 @@ TEST_F(BaselineCli, BaselinesThatCannotBeUsed) {
     EXPECT_EQ(run({"--export", "launch", "--format", "mspdi"}), 0);
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(out.str().find("<Baseline>"), std::string::npos);
+    EXPECT_EQ(run({"--export", "launch", "--format", "html"}), 0);
+    EXPECT_EQ(err.str(), "");
+    const std::vector<plan_link> links = plan_links();
+    EXPECT_EQ(out.str(), html_page(links, float_of_plan(links), today()));
+    ASSERT_TRUE(save_baseline("launch", kept));
+    EXPECT_EQ(run({"--export", "launch", "--format", "html"}), 0);
+    EXPECT_EQ(out.str(), html_page(links, float_of_plan(links), today(), &kept));
+    EXPECT_NE(out.str().find("<svg class=\"earnedvalue\""), std::string::npos);
+    fs::remove("launch.bln");
 
     // A project that cannot be read is named before any baseline is looked at.
     fs::remove("launch.ppp");
