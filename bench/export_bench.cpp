@@ -1,7 +1,9 @@
 // The command-line outputs of a full project: 1499 tasks on levels 1-4, eight links a task and a
-// resource estimate on each, as the Microsoft Project XML, the CSV and the float table are made
-// from it (the links resolved and the float computed each time), and the float alone, also on
-// links drawn both ways so that most tasks lie on cycles.
+// resource estimate on each, as the Microsoft Project XML, the CSV, the web page (with its
+// evaluation) and the float table are made from it (the links resolved and the float computed
+// each time), and the float alone, also on links drawn both ways so that most tasks lie on
+// cycles; and its Microsoft Project XML imported back as --import reads and builds it (the save
+// aside).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -10,12 +12,15 @@
 #include <random>
 #include <string>
 
-#include "export/csv.h"
-#include "export/float_table.h"
-#include "export/mspdi.h"
+#include "exchange/csv.h"
+#include "exchange/float_table.h"
+#include "exchange/html.h"
+#include "exchange/mspdi.h"
+#include "exchange/mspdi_import.h"
 #include "model/float.h"
 #include "model/globals.h"
 #include "model/stores.h"
+#include "null_terminal.h"
 #include "support/builders.h"
 
 namespace qv {
@@ -66,6 +71,14 @@ std::string table(const std::vector<plan_link>&, const plan_float& floats) {
     return float_table(floats);
 }
 
+std::string mspdi(const std::vector<plan_link>& links, const plan_float& floats) {
+    return mspdi_document(links, floats);
+}
+
+std::string page(const std::vector<plan_link>& links, const plan_float& floats) {
+    return html_page(links, floats, p.start + 200);
+}
+
 void BM_Float(benchmark::State& state) {
     open_plan(state.range(0) != 0);
     size_t cycles = 0;
@@ -77,10 +90,31 @@ void BM_Float(benchmark::State& state) {
     state.counters["cycles"] = static_cast<double>(cycles);
 }
 
-BENCHMARK(BM_Export<mspdi_document>)->Name("BM_ExportMspdi")->Unit(benchmark::kMillisecond);
+// The check's progress box of a large project draws into a terminal that shows nothing.
+void BM_ImportMspdi(benchmark::State& state) {
+    open_plan(false);
+    const std::vector<plan_link> links = plan_links();
+    const std::string xml = mspdi_document(links, float_of_plan(links));
+    bench::NullTerminal quiet;
+    set_terminal(&quiet);
+    long long warnings = 0;
+    for (auto _ : state) {
+        warnings = 0;
+        const std::string why = import_mspdi(xml, "bench", [&](const std::string&) { ++warnings; });
+        if (!why.empty()) state.SkipWithError(why.c_str());
+    }
+    set_terminal(nullptr);
+    state.counters["tasks"] = p.ntasks;
+    state.counters["bytes"] = static_cast<double>(xml.size());
+    state.counters["warnings"] = static_cast<double>(warnings);
+}
+
+BENCHMARK(BM_Export<mspdi>)->Name("BM_ExportMspdi")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export<csv_document>)->Name("BM_ExportCsv")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export<page>)->Name("BM_ExportHtml")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export<table>)->Name("BM_FloatTable")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Float)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportMspdi)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qv

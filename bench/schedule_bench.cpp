@@ -1,9 +1,8 @@
 // The schedule screen at full size: opening it, and one shift step of a level-1 task with a
 // 200-task subtree, at 1499 tasks. The step is measured with keys typed ahead, so that the
-// labor loading line gives up at once, as it does for held keys, and once with the line.
+// labor loading line gives up at once, as it does for held keys, and once with the line (its
+// looks for a key cost no system call here; shift_pty_bench has them as on a real terminal).
 #include <benchmark/benchmark.h>
-
-#include <vector>
 
 #include "menu/tree.h"
 #include "ui/colours.h"
@@ -12,9 +11,9 @@
 #include "plan/gantt.h"
 #include "plan/schedule_screen.h"
 #include "plan/shift.h"
+#include "projects.h"
 #include "screen/keys.h"
 #include "screen/video.h"
-#include "support/builders.h"
 #include "ui/screen_reports.h"
 #include "wbs/outline_view.h"
 #include "wbs/shell.h"
@@ -32,24 +31,13 @@ public:
 bench::NullTerminal idle;
 TypingTerminal typing;
 
-// Task 1 on level 1 over a subtree of 200 tasks on levels 2-5, then the usual outline, to
-// MAXTASKS tasks with task 0; every task with estimates and 30 days from a start within 200.
+// Task 1 on level 1 over a subtree of 200 tasks, the usual outline to MAXTASKS tasks.
 void open_schedule(bench::NullTerminal& term) {
     set_terminal(&term);
     report_on_screen();
     setvmode();
     set_gantt_text(gengantt);
-    std::vector<test::taskdef> tasks = {{1}};
-    for (test::taskdef k : test::sample_outline(200)) tasks.push_back({k.level + 1});
-    for (test::taskdef k : test::sample_outline(MAXTASKS - 1 - static_cast<int>(tasks.size()))) tasks.push_back(k);
-    test::open_project(tasks);
-    for (int i = 1; i < p.ntasks; ++i) {
-        task& k = *t[i];
-        k.res[0] = {1, 8, 16, 40};
-        k.sdate = static_cast<int16_t>(i % 200);
-        k.edate = static_cast<int16_t>(k.sdate + 30);
-        k.dur = 30;
-    }
+    bench::open_shift_project(MAXTASKS, 200);
     d.crow = 1;
 }
 

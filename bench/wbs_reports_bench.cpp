@@ -1,6 +1,6 @@
 // The hierarchy chart, detail, dollars, hours and loading reports of a saved project of 1499
-// tasks to the disk file "report.asc", the load of the project included: every line is
-// appended to the file on its own, as the disk destination does. The same reports on the
+// tasks to the disk file "report.asc", the load of the project included: a page at a time is
+// appended to the file, as the disk destination does. The same reports on the
 // screen, every page answered at once, show what the reports cost without the file.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +14,7 @@
 #include "model/globals.h"
 #include "model/project_file.h"
 #include "null_terminal.h"
+#include "projects.h"
 #include "reports/output.h"
 #include "reports/wbs_reports.h"
 #include "screen/video.h"
@@ -24,41 +25,6 @@ namespace qv {
 namespace {
 
 bench::NullTerminal term;
-
-constexpr const char* level1_categories[] = {"hardware", "software", "training", "support", "other"};
-constexpr const char* phases[] = {"system design", "code", "unit testing", "integration"};
-
-// Categories as the task form allows them, estimates, dates, costs and charges on every task.
-void fill_project() {
-    for (int e = 1; e < 8; ++e) {
-        set_text(sp.employees[e].ename, "Employee " + std::to_string(e));
-        sp.employees[e].rate = static_cast<int16_t>(2000 + 500 * e);
-    }
-    const char* parent = "";
-    for (int i = 1; i < p.ntasks; ++i) {
-        task& k = *t[i];
-        if (k.level == 1) {
-            parent = level1_categories[i % std::size(level1_categories)];
-            set_text(k.cat, parent);
-        } else {
-            set_text(k.cat, std::string_view(parent) == "software" ? phases[i % std::size(phases)] : parent);
-        }
-        set_text(k.desc, i % 3 ? "A task of the benchmark" : "");
-        k.res[0] = {static_cast<uint8_t>(1 + i % 7), 8, 16 + i % 40, 40 + i % 80};
-        k.res[1] = {static_cast<uint8_t>(1 + (i + 3) % 7), 4, 8, 12};
-        k.sdate = static_cast<int16_t>((i * 7) % 1500);
-        k.dur = static_cast<int16_t>(20 + i % 90);
-        k.edate = static_cast<int16_t>(k.sdate + k.dur);
-        k.cost = 1000 + 37 * i;
-        k.ncost = k.cost + k.cost / 10;
-        k.bcost = k.ncost * 2;
-        k.price = k.bcost + k.bcost / 5;
-        k.dcharged = (i % 4) * 250;
-        k.pct = i % 5 * 20;
-        k.hworked = 10 * i;
-        k.hbilled = 8 * i;
-    }
-}
 
 // The working directory, removed at the end of the run.
 struct workdir {
@@ -80,7 +46,7 @@ void prepare() {
     set_terminal(&term);
     report_on_screen();
     test::open_project(test::sample_outline(MAXTASKS - 1));
-    fill_project();
+    bench::fill_project();
     set_text(p.fname, "BIG");
     if (save_project() != 0) throw std::runtime_error("project not saved");
 }

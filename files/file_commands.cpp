@@ -13,6 +13,7 @@
 #include "host/lock.h"
 #include "model/globals.h"
 #include "model/on_disk.h"
+#include "model/history.h"
 #include "screen/keys.h"
 #include "screen/messages.h"
 #include "ui/colours.h"
@@ -158,9 +159,15 @@ void dir() {
     if (listed) closedialog(LISTING);
 }
 
+// The project in memory loses its files, and with them the history it had.
 void purge() {
     opendialog(1, s.icolor, DIALOG);
-    if (name_confirmed("Delete file? (y/n):") && purge_project() != 0) error("File purging error.");
+    if (name_confirmed("Delete file? (y/n):")) {
+        if (purge_project() != 0)
+            error("File purging error.");
+        else
+            clear_history();
+    }
     closedialog(DIALOG);
 }
 

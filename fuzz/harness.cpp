@@ -1,4 +1,5 @@
-// The fuzz targets over the program's loaders and the screens that show what they loaded.
+// The fuzz targets over the program's loaders and its import, and the screens that show what
+// they loaded.
 #include "fuzz/harness.h"
 
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "exchange/mspdi_import.h"
 #include "host/host.h"
 #include "model/cost_model.h"
 #include "model/globals.h"
@@ -305,6 +307,27 @@ std::string queue(std::string_view input) {
     return "";
 }
 
+// An MSPDI document imported as --import imports it. A refused one leaves no project; an
+// imported one holds what the program holds of its own projects, so that saving and loading it
+// again repairs nothing; then the screens run over it.
+std::string mspdi_import(std::string_view input) {
+    if (!start().empty()) return "the delivered settings did not load";
+    const std::string why = import_mspdi(input, "f", [](const std::string&) {});
+    if (!why.empty()) return p.ntasks == 0 ? "" : "a refused import left a project: " + why;
+    std::string broken = check_project();
+    if (!broken.empty()) return broken;
+    std::vector<std::string> records;
+    for (int i = 0; i < p.ntasks; ++i) records.emplace_back(image(*t[i]));
+    if (save_project_as("f") != 0) return "the import could not be saved";
+    keys({});
+    answers(4);
+    if (!ran([] { load_new("f"); })) return "";
+    for (int i = 0; i < p.ntasks && i < static_cast<int>(records.size()); ++i)
+        if (image(*t[i]) != records[i]) return "loading the import repaired task " + std::to_string(i);
+    if (p.ntasks != static_cast<int>(records.size())) return "the import did not load back";
+    return walk_project();
+}
+
 // The sample project as saved by the program, the other files of a triple.
 void make_project_image() {
     sample_project(12);
@@ -339,7 +362,7 @@ const target targets[] = {
     {"expenses", expenses_target}, {"project_ppp", project_ppp},
     {"project_ddd", project_ddd}, {"project_ttt", project_ttt},
     {"project", project_whole},   {"task_file", task_file},
-    {"queue", queue},
+    {"queue", queue},             {"mspdi_import", mspdi_import},
 };
 const int target_count = sizeof targets / sizeof targets[0];
 

@@ -16,7 +16,7 @@ struct target {
 };
 
 // settings, timesheets, expenses, project_ppp, project_ddd, project_ttt, project, task_file,
-// queue. A project_* target takes its input as one file of the triple, the other two written
+// queue, mspdi_import (a document for the import of Microsoft Project XML). A project_* target takes its input as one file of the triple, the other two written
 // by the program; project takes the whole triple: a byte with the length of the ".ppp" part, a
 // byte with that of the ".ddd" part, those parts, and the ".ttt" as the rest.
 extern const target targets[];

@@ -10,7 +10,7 @@ seconds=$2
 shift 2
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(settings timesheets expenses project_ppp project_ddd
-                                      project_ttt project task_file queue)
+                                      project_ttt project task_file queue mspdi_import)
 jobs=${FUZZ_JOBS:-4}
 mkdir -p "$build/fuzz-logs"
 

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "exchange/mspdi.h"
 #include "host/host.h"
 #include "model/cost_model.h"
+#include "model/float.h"
 #include "model/globals.h"
 #include "model/project.h"
 #include "model/project_file.h"
@@ -229,6 +231,79 @@ void queue_seeds() {
                                     std::string(60, 'x') + "\nrisk_report\np1");
 }
 
+// A document as Microsoft Project saves one: the project summary task, a null task, outline
+// numbers without levels, a level past 9, every link type with lags, a milestone, costs, and
+// resources of which one is an employee of the delivered settings.
+constexpr const char* MS_PROJECT_DOCUMENT = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Project xmlns="http://schemas.microsoft.com/project">
+ <SaveVersion>14</SaveVersion><Name>Bridge.xml</Name><Title>Bridge</Title><Manager>Ann</Manager>
+ <StartDate>2025-03-03T08:00:00</StartDate><MinutesPerDay>480</MinutesPerDay>
+ <Tasks>
+  <Task><UID>0</UID><ID>0</ID><Name>Bridge</Name><OutlineNumber>0</OutlineNumber><OutlineLevel>0</OutlineLevel>
+   <Start>2025-03-03T08:00:00</Start><Finish>2025-04-04T17:00:00</Finish></Task>
+  <Task><UID>1</UID><ID>1</ID><Name>Foundations</Name><OutlineNumber>1</OutlineNumber>
+   <Start>2025-03-03T08:00:00</Start><Finish>2025-03-14T17:00:00</Finish><Duration>PT80H0M0S</Duration>
+   <Summary>1</Summary></Task>
+  <Task><UID>2</UID><ID>2</ID><Name>Pi&#233;r &amp; piles &#x2013; north bank, phase one</Name><OutlineNumber>1.1</OutlineNumber>
+   <Start>2025-03-03T08:00:00</Start><Finish>2025-03-07T17:00:00</Finish><Duration>PT40H0M0S</Duration>
+   <PercentComplete>60</PercentComplete><Cost>1250050</Cost></Task>
+  <Task><UID>3</UID><ID>3</ID><IsNull>1</IsNull></Task>
+  <Task><UID>4</UID><ID>4</ID><Name>Deck</Name><OutlineLevel>2</OutlineLevel>
+   <Start>2025-03-10T08:00:00</Start><Finish>2025-03-18T12:00:00</Finish><Duration>PT52H0M0S</Duration>
+   <PredecessorLink><PredecessorUID>2</PredecessorUID><Type>1</Type></PredecessorLink>
+   <PredecessorLink><PredecessorUID>2</PredecessorUID><Type>3</Type><LinkLag>4800</LinkLag><LagFormat>7</LagFormat></PredecessorLink>
+   <PredecessorLink><PredecessorUID>3</PredecessorUID><Type>0</Type></PredecessorLink></Task>
+  <Task><UID>5</UID><ID>5</ID><Name>Cables</Name><OutlineLevel>12</OutlineLevel>
+   <Start>2025-03-19T08:00:00</Start><Finish>2025-03-20T00:00:00</Finish>
+   <PredecessorLink><PredecessorUID>4</PredecessorUID><Type>2</Type><LinkLag>-2400</LinkLag></PredecessorLink>
+   <PredecessorLink><PredecessorUID>99</PredecessorUID></PredecessorLink></Task>
+  <Task><UID>6</UID><ID>6</ID><Name>Opening</Name><OutlineLevel>1</OutlineLevel><Milestone>1</Milestone>
+   <Start>2025-04-04T17:00:00</Start><Finish>2025-04-04T17:00:00</Finish><Duration>PT0H0M0S</Duration>
+   <PredecessorLink><PredecessorUID>1</PredecessorUID><Type>0</Type><LinkLag>9600</LinkLag></PredecessorLink></Task>
+ </Tasks>
+ <Resources>
+  <Resource><UID>1</UID><ID>1</ID><Name>Engineer</Name></Resource>
+  <Resource><UID>2</UID><ID>2</ID><Name>Crane hire</Name></Resource>
+ </Resources>
+ <Assignments>
+  <Assignment><UID>1</UID><TaskUID>2</TaskUID><ResourceUID>1</ResourceUID><Work>PT40H0M0S</Work></Assignment>
+  <Assignment><UID>2</UID><TaskUID>4</TaskUID><ResourceUID>2</ResourceUID><Work>PT16H30M0S</Work></Assignment>
+  <Assignment><UID>3</UID><TaskUID>4</TaskUID><ResourceUID>1</ResourceUID><Work>PT52H0M0S</Work></Assignment>
+ </Assignments>
+</Project>
+)";
+
+// UTF-16 little-endian with its byte order mark, of a text that is ASCII.
+std::string utf16(std::string_view ascii) {
+    std::string out = "\xff\xfe";
+    for (char c : ascii) out += {c, '\0'};
+    return out;
+}
+
+void mspdi_import_seeds() {
+    sample_project(12);
+    const std::vector<plan_link> links = plan_links();
+    const std::string exported = mspdi_document(links, float_of_plan(links));
+    seed("mspdi_import", "export", exported);
+    seed("mspdi_import", "truncated", exported.substr(0, exported.size() / 2));
+    seed("mspdi_import", "ms_project", MS_PROJECT_DOCUMENT);
+    std::string wide = MS_PROJECT_DOCUMENT;
+    wide.replace(wide.find("UTF-8"), 5, "UTF-16");
+    const std::size_t dash = wide.find("&#x2013;");
+    wide.replace(dash, 8, "-");
+    seed("mspdi_import", "utf16", utf16(wide));
+    seed("mspdi_import", "prefixed",
+         "<m:Project xmlns:m=\"http://schemas.microsoft.com/project\"><m:StartDate>1987-01-01"
+         "</m:StartDate><m:Tasks><m:Task><m:UID>1</m:UID><m:Name>Far</m:Name><m:OutlineLevel>1"
+         "</m:OutlineLevel><m:Start>1987-01-01T00:00:00</m:Start><m:Finish>2074-08-10T23:59:59"
+         "</m:Finish></m:Task></m:Tasks></m:Project>");
+    seed("mspdi_import", "entities",
+         "<?xml version=\"1.0\"?><!DOCTYPE Project [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+         "\"&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c SYSTEM \"file:///etc/passwd\">]><Project "
+         "xmlns=\"http://schemas.microsoft.com/project\"><Title>&b;&c;</Title></Project>");
+    freetasks();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -255,6 +330,7 @@ int main(int argc, char** argv) {
     project_seeds();
     task_file_seeds();
     queue_seeds();
+    mspdi_import_seeds();
     fs::current_path("/");
     fs::remove_all(tmpl);
     return 0;

@@ -1,4 +1,4 @@
-// Appending to a file over POSIX, all or nothing.
+// Appending to a file over POSIX, all or nothing from the open on.
 #include "host/append.h"
 
 #include <fcntl.h>
@@ -12,8 +12,9 @@
 namespace qv {
 
 namespace {
-// Writes bytes whole; written counts what went in before a failure.
-bool write_all(int fd, std::string_view bytes, std::size_t& written) {
+// Writes bytes whole.
+bool write_all(int fd, std::string_view bytes) {
+    std::size_t written = 0;
     while (written < bytes.size()) {
         file_change();
         ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -35,16 +36,14 @@ appender::~appender() { close(); }
 
 bool appender::append(std::string_view bytes) {
     if (fd_ < 0) return false;
-    std::size_t written = 0;
-    bool ok = write_all(fd_, bytes, written);
-    // A part written is taken back off, so that a report line or a queue request is never left
-    // half written.
-    if (!ok && written > 0 && size_ >= 0) {
+    const bool ok = write_all(fd_, bytes);
+    // Everything appended since the open is taken back off, so that a report or a queue
+    // request is never left part written.
+    if (!ok && size_ >= 0) {
         file_change();
         int cut = ::ftruncate(fd_, size_);
         (void)cut;
     }
-    if (ok && size_ >= 0) size_ += static_cast<off_t>(bytes.size());
     return ok;
 }
 

@@ -9,8 +9,9 @@
 namespace qv {
 
 // A file held open for appending, created when it is missing; a name that is a link stands for
-// the file it names, as for the saves (see followed). Each append is all or nothing:
-// a write that stops part way is cut back off, so the file keeps exactly what it held before.
+// the file it names, as for the saves (see followed). What goes in while it is open is all or
+// nothing: an append that fails cuts the file back to what it held when it was opened, so a
+// disk report that fails part way leaves no part of itself behind.
 class appender {
 public:
     explicit appender(const std::string& name);
@@ -26,7 +27,7 @@ public:
 
 private:
     int fd_ = -1;
-    off_t size_ = -1;  // what the file holds, kept to cut a part-written append back off
+    off_t size_ = -1;  // what the file held when opened, kept to cut a failed append back off
 };
 
 // Appends bytes to a file in one open; false when it could not be opened or written whole.

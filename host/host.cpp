@@ -626,13 +626,26 @@ void settle_files(const std::vector<std::string>& names) {
         if (std::optional<std::string> file = followed(name)) remove_leftovers(*file);
 }
 
+// The folder is read once, and only a name that ends as a helper's is matched against the
+// patterns: at every start-up, in a folder of many files.
 void settle_leftovers(const std::vector<std::string>& patterns) {
     settle_folder("");
-    for (const std::string& pattern : patterns)
-        for (const char* helper : {TEMP, OLD})
-            for (const std::string& name : find_files(pattern + ".*" + helper))
-                if (tag_pid(name, helper) > 0 && !runs_elsewhere(tag_pid(name, helper)))
-                    remove_path(name);
+    DIR* dir = ::opendir(".");
+    if (!dir) return;
+    std::vector<std::string> leftovers;
+    while (dirent* e = ::readdir(dir))
+        for (const char* helper : {TEMP, OLD}) {
+            if (!std::string_view(e->d_name).ends_with(helper)) continue;
+            for (const std::string& pattern : patterns)
+                if (::fnmatch((pattern + ".*" + helper).c_str(), e->d_name, FNM_PERIOD) == 0 &&
+                    file_exists(e->d_name))
+                    leftovers.emplace_back(e->d_name);
+        }
+    ::closedir(dir);
+    for (const std::string& name : leftovers) {
+        const long pid = tag_pid(name, name.ends_with(TEMP) ? TEMP : OLD);
+        if (pid > 0 && !runs_elsewhere(pid)) remove_path(name);
+    }
 }
 
 std::string helper_name(const std::string& file, replace_helper kind, long pid) {

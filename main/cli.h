@@ -1,6 +1,7 @@
-// The command-line modes of the program: help, version, the exports for other planners and the
-// critical path, on the project files of the working directory and without a terminal. The
-// program started without arguments is the full-screen planner and never comes here.
+// The command-line modes of the program: help, version, the exports for other planners, the
+// import of their plans, the critical path and the scheduling from the links, on the project
+// files of the working directory and without a screen. The program started without arguments is the full-screen planner and
+// never comes here.
 #pragma once
 
 #include <iosfwd>
@@ -9,9 +10,10 @@
 
 namespace qv {
 
-// Runs the arguments that followed the program's name. What the mode produces goes to out,
-// messages to err. Returns the exit status: 0 done; 1 a project or the settings that could not
-// be read, or an output that could not be written; 2 arguments it does not understand, after a
+// Runs the arguments that followed the program's name, with no terminal. What the mode produces
+// goes to out, messages to err. Returns the exit status: 0 done; 1 a project, the settings or an
+// imported file that could not be read, a project that could not be saved, an output that could
+// not be written, or an import that wrote nothing; 2 arguments it does not understand, after a
 // line saying why and the usage line.
 int command_line(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -10,8 +10,10 @@
 #include "main/delivered.h"
 #include "model/calendar.h"
 #include "model/globals.h"
+#include "model/history.h"
 #include "model/project.h"
 #include "model/stores.h"
+#include "menu/menu.h"
 #include "menu/tree.h"
 #include "plan/cost_screen.h"
 #include "plan/dep_screen.h"
@@ -50,6 +52,12 @@ struct command {
     bool save_offer; // the command may replace the project in memory
     void (*handler)();
 };
+
+// Ctrl-Z and Ctrl-Y at the main menu: the main loop draws the menu again after every command,
+// with the line that says what was undone or redone. A step may be undone here down to no
+// project at all.
+void undo_step() { step_history(UNDO, false); }
+void redo_step() { step_history(REDO, false); }
 
 // Handlers that are still nullptr belong to screens not built yet; their codes run nothing.
 constexpr command commands[] = {
@@ -93,6 +101,8 @@ constexpr command commands[] = {
     {1038, false, display},       // Setup Display: display
     {1039, false, disp_version},  // Setup Version: disp_version
     {1041, false, purge},         // File Purge: purge
+    {UNDO, false, undo_step},     // Ctrl-Z
+    {REDO, false, redo_step},     // Ctrl-Y
 };
 
 // The settings hold the colours, so a failure to load them is shown in the monochrome ones,
@@ -147,6 +157,7 @@ void no_project() {
     d.view = 99;
     set_text(p.fname, " ");
     setmaxtasks();
+    clear_history();
 }
 
 bool start_up(const std::function<void()>& give_back) {

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "model/globals.h"
+#include "model/history.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 
@@ -46,6 +48,37 @@ struct walker {
     int highlight;  // highlighted item within it
 };
 
+std::string note;  // menunote's text, for the next menu shown
+
+// The menu's three rows as it last left them, and what they showed: a menu shown again on rows
+// that still hold it (at every key of a planning screen) is not drawn again. Menus are constant
+// tables, so a menu is known again by the addresses of its words and description; a note is no
+// such text, so a menu is drawn whole with one and again after it.
+struct shown_menu {
+    const char* const* words = nullptr;
+    int count = 0, attr = -1;
+    const char* description = nullptr;
+    uint8_t rows[3 * COLS * 2] = {};
+};
+shown_menu shown;
+
+// Rows 0 and 1 the words, row 2 the description or the note, the hardware cursor at the start
+// of row 2.
+void draw(int count, const char* const words[], const place at[], const char* description) {
+    movecur(2, 0);
+    if (note.empty() && shown.words == words && shown.count == count && shown.attr == s.scolor &&
+        shown.description == description && std::memcmp(video, shown.rows, sizeof shown.rows) == 0)
+        return;
+    movecur(0, 0);
+    fillrow(' ', s.scolor, 3 * 80);
+    for (int i = 0; i < count; ++i) putstr(at[i].row, at[i].col, words[i]);
+    putstr(2, 0, note.empty() ? description : note.c_str());
+    movecur(2, 0);
+    shown = {words, count, s.scolor, note.empty() ? description : nullptr, {}};
+    std::memcpy(shown.rows, video, sizeof shown.rows);
+    note.clear();  // it stays on the row until the next key redraws the description
+}
+
 walker planning_walker = {0, 0};
 walker main_walker = {0, 0};
 
@@ -74,21 +107,20 @@ int menu(int* highlight, int count, const char* const words[], const char* const
     count = std::min(count, MAXITEMS);
     place at[MAXITEMS];
     lay_out(count, words, at);
-    movecur(0, 0);
-    fillrow(' ', s.scolor, 3 * 80);
-    for (int i = 0; i < count; ++i) putstr(at[i].row, at[i].col, words[i]);
 
     int current = *highlight >= 0 && *highlight < count ? *highlight : 0;
     int next = 0;
     std::optional<int> result;
     while (!result) {
+        draw(count, words, at, descriptions[current]);
         putstra(at[current].row, at[current].col, words[current], revattr(s.scolor));
-        movecur(2, 0);
-        fillrow(' ', s.scolor, 80);
-        putstr(2, 0, descriptions[current]);
 
         int key = getkey();
-        if (key == K_ENTER) {
+        note.clear();
+        if (key == K_CTRL_Z || key == K_CTRL_Y) {
+            result = key == K_CTRL_Z ? UNDO : REDO;
+            next = current;
+        } else if (key == K_ENTER) {
             result = current;
         } else if (key == K_ESC) {
             result = count - 1;
@@ -110,6 +142,23 @@ int menu(int* highlight, int count, const char* const words[], const char* const
     }
     *highlight = current;
     return *result;
+}
+
+bool step_history(int code, bool keep_project) {
+    const bool back = code == UNDO;
+    const stepped s = back ? undo(keep_project) : redo();
+    if (s.out_of_memory)
+        menunote("Out of memory.");
+    else if (s.description.empty())
+        menunote(back ? "Nothing to undo." : "Nothing to redo.");
+    else
+        menunote((back ? "Undone: " : "Redone: ") + s.description + ".");
+    return !s.description.empty();
+}
+
+void menunote(std::string text) {
+    text.resize(std::min<size_t>(text.size(), 80));  // one row
+    note = std::move(text);
 }
 
 int getchoice(int reset, const char* const words[], const char* const descriptions[], const int counts[],

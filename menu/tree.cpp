@@ -314,14 +314,16 @@ bool cursor_key(int key) { return key >= K_DEL && key <= K_HOME; }
 
 bool outline_keys(int key) { return cursor_key(key) || key < K_CTRL_LEFT; }
 bool risk_keys(int key) { return cursor_key(key) || key == K_CTRL_PGDN || key == K_CTRL_PGUP; }
-bool schedule_keys(int key) { return cursor_key(key) || key <= K_CTRL_LEFT; }
+// F9 schedules from the links.
+bool schedule_keys(int key) { return cursor_key(key) || key <= K_CTRL_LEFT || key == K_F9; }
 
-// Walks a planning tree until a command code or a key its screen takes; others are dropped.
+// Walks a planning tree until a command code, a key its screen takes or a history code; other
+// keys are dropped.
 template <std::size_t N> int planning(int reset, const menutree<N>& tree, bool (*accepts)(int)) {
     int r;
     do {
         r = getchoice(reset, tree.words, tree.descriptions, tree.counts, tree.codes);
-    } while (r < FIRSTCODE && !accepts(r));
+    } while (r < FIRSTCODE && !accepts(r) && !history_code(r));
     return r;
 }
 
@@ -338,8 +340,20 @@ int mainmenu(int reset) {
     int r;
     do {
         r = maingetchoice(reset, tree.words, descriptions, tree.counts, tree.codes);
-    } while (r < FIRSTCODE);
+    } while (r < FIRSTCODE && !history_code(r));
     return r;
+}
+
+const char* command_word(int code) {
+    auto word_in = [code](const auto& items, int offset) -> const char* {
+        for (const item& i : items)
+            if (i.target >= FIRSTCODE && i.target + offset == code) return i.word;
+        return nullptr;
+    };
+    for (const char* word : {word_in(wbs_items, 0), word_in(cost_items, 0), word_in(cost_items, RISK_OFFSET),
+                             word_in(dep_items, 0), word_in(schedule_items, 0)})
+        if (word) return word;
+    return "";
 }
 
 int planwbsmenu(int reset) {

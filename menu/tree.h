@@ -3,13 +3,18 @@
 
 namespace qv {
 
-// Each returns a command code; the planning menus also hand back the cursor keys their screen
-// moves by. reset 1 starts at the top menu, reset 0 resumes where the previous call ended.
+// Each returns a command code or a history code (UNDO, REDO); the planning menus also hand back
+// the cursor keys their screen moves by. reset 1 starts at the top menu, reset 0 resumes where
+// the previous call ended.
 int mainmenu(int reset);
 int planwbsmenu(int reset);
 int planresmenu(int reset);
 int plandepmenu(int reset);
 int planriskmenu(int reset);
 int planskdmenu(int reset);
+
+// The word of the menu item that gives a command code of the five planning trees ("Delete" for
+// 1101); empty for a code none of them gives.
+const char* command_word(int code);
 
 }  // namespace qv

@@ -92,7 +92,9 @@ void insert_fillers(const std::vector<task*>& fillers, task* spare) {
     renumber(at.front() - 1);
 }
 
-bool check_levels() {
+}  // namespace
+
+bool fill_level_gaps() {
     std::vector<task*> fillers;
     task* spare = nullptr;
     const char* fault = take_records(fillers_wanted(), fillers, spare);
@@ -101,6 +103,8 @@ bool check_levels() {
     report_error(fault);
     return false;
 }
+
+namespace {
 
 // The sums wrap in 32 bits, as the roll-ups of the cost model do.
 void check_totals() {
@@ -144,10 +148,7 @@ void check_schedule() {
         task& k = *t[i];
         task& parent = *t[parents[i]];
         bool product = k.type == 'S';
-        if (k.dur <= 1) {
-            k.dur = optimum(k);
-            k.edate = endday(k.sdate, k.dur);
-        }
+        firstschedule(k);
         if (k.edate > parent.edate) {
             if (product) parent.edate = k.edate;
             if (&parent == &root) {
@@ -213,7 +214,7 @@ template <void (*Pass)()> bool always_goes_on() {
 }
 
 constexpr pass passes[] = {
-    {"Checking WBS hierarchy", check_levels, {true, false, false, false, false}},
+    {"Checking WBS hierarchy", fill_level_gaps, {true, false, false, false, false}},
     {"Checking cost data.", always_goes_on<check_totals>, {true, true, false, false, false}},
     {"Checking resource data.", always_goes_on<check_resources>, {true, true, false, false, false}},
     {"Checking dependency data.", always_goes_on<resolvelinks>, {true, false, false, false, false}},
@@ -230,6 +231,12 @@ void show_progress(int n) {
 }
 
 }  // namespace
+
+void firstschedule(task& k) {
+    if (k.dur > 1) return;
+    k.dur = optimum(k);
+    k.edate = endday(k.sdate, k.dur);
+}
 
 // Task 0's slots too: a file may hold links there, and network risk counts them by their hints.
 void resolvelinks() {

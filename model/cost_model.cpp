@@ -112,14 +112,24 @@ void updateres(int i, int32_t& low, int32_t& exp, int32_t& high) {
     high = static_cast<int32_t>(hi);
 }
 
-int32_t allocate(int16_t from, int16_t n, const task& k) {
-    const int64_t D = nominal_days(k);
+namespace {
+// The part of the task's effort D that falls in days from .. from + n - 1.
+int32_t spread(int64_t D, int16_t from, int16_t n, const task& k) {
     const int first = from > k.sdate ? from : k.sdate;
     const int after = from + n < k.edate ? from + n : k.edate;
     const int64_t days = after > first ? after - first : 0;
     // A duration of 0 (never the result of an edit) spreads nothing.
     if (k.dur == 0) return 0;
     return static_cast<int32_t>(days * D / k.dur);
+}
+}  // namespace
+
+int32_t allocate(int16_t from, int16_t n, const task& k) { return spread(nominal_days(k), from, n, k); }
+
+void allocate_periods(int16_t from, int16_t n, int count, const task& k, uint32_t sums[]) {
+    const int64_t D = nominal_days(k);
+    for (int i = 0; i < count; ++i)
+        sums[i] += static_cast<uint32_t>(spread(D, static_cast<int16_t>(from + i * n), n, k));
 }
 
 void rollup() {

@@ -24,6 +24,9 @@ int16_t pofs(const task& k);
 void updateres(int i, int32_t& low, int32_t& exp, int32_t& high);
 // The task's effort, in 8-hour days, that falls in days from .. from + n - 1.
 int32_t allocate(int16_t from, int16_t n, const task& k);
+// The same for each of count periods of n days from `from` on, added into sums (wrapping at 32
+// bits): the effort is summed from the estimates once for them all.
+void allocate_periods(int16_t from, int16_t n, int count, const task& k, uint32_t sums[]);
 // Sums the posted dollars and billed hours of the leaf tasks at or below task i and stores
 // the sums into every task with children on the way.
 void update_charges(int i, int32_t& dollars, int32_t& hours);

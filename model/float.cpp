@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "model/globals.h"
+#include "model/graph.h"
 #include "model/outline.h"
 
 namespace qv {
@@ -14,80 +15,18 @@ namespace qv {
 namespace {
 constexpr long long NONE = LLONG_MAX;
 
-long long floor_div(long long a, long long b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
-
 int clamp_int(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
-
-// Edges of a graph in compressed rows: the nodes each node waits for.
-struct graph {
-    std::vector<int> first;  // node k's edges are to[first[k]] to to[first[k + 1] - 1]
-    std::vector<int> to;
-};
-
-graph graph_of(int n, const std::vector<std::pair<int, int>>& edges) {
-    graph g;
-    g.first.assign(static_cast<size_t>(n) + 1, 0);
-    for (const auto& e : edges) ++g.first[e.first + 1];
-    for (int k = 0; k < n; ++k) g.first[k + 1] += g.first[k];
-    g.to.resize(edges.size());
-    std::vector<int> fill(g.first.begin(), g.first.end() - 1);
-    for (const auto& e : edges) g.to[fill[e.first]++] = e.second;
-    return g;
-}
-
-// Strongly connected components (Tarjan's, without recursion), each after every component it
-// reaches: a task's component comes after those of the tasks it waits for.
-std::vector<std::vector<int>> components(const graph& g) {
-    const int n = static_cast<int>(g.first.size()) - 1;
-    std::vector<int> index(n, -1), low(n, 0), stack;
-    std::vector<char> on_stack(n, 0);
-    std::vector<std::pair<int, int>> calls;  // node, next edge
-    std::vector<std::vector<int>> out;
-    int next = 0;
-    for (int root = 0; root < n; ++root) {
-        if (index[root] != -1) continue;
-        calls.push_back({root, g.first[root]});
-        index[root] = low[root] = next++;
-        stack.push_back(root);
-        on_stack[root] = 1;
-        while (!calls.empty()) {
-            auto& [v, e] = calls.back();
-            if (e < g.first[v + 1]) {
-                const int w = g.to[e++];
-                if (index[w] == -1) {
-                    index[w] = low[w] = next++;
-                    stack.push_back(w);
-                    on_stack[w] = 1;
-                    calls.push_back({w, g.first[w]});
-                } else if (on_stack[w]) {
-                    low[v] = std::min(low[v], index[w]);
-                }
-                continue;
-            }
-            const int done = v;
-            calls.pop_back();
-            if (!calls.empty())
-                low[calls.back().first] = std::min(low[calls.back().first], low[done]);
-            if (low[done] != index[done]) continue;
-            std::vector<int> comp;
-            int w;
-            do {
-                w = stack.back();
-                stack.pop_back();
-                on_stack[w] = 0;
-                comp.push_back(w);
-            } while (w != done);
-            out.push_back(std::move(comp));
-        }
-    }
-    return out;
-}
 
 // What the pass needs of each task, read once.
 struct day_span {
     long long start, dur, bound;  // s_i, d_i and E_i
 };
 }  // namespace
+
+int link_lag(int dpct, int dur) {
+    const long long a = static_cast<long long>(dpct) * dur;
+    return static_cast<int>(a / 100 - (a % 100 != 0 && a < 0));  // floored, never toward zero
+}
 
 std::vector<plan_link> plan_links() {
     std::vector<plan_link> links;
@@ -98,8 +37,7 @@ std::vector<plan_link> plan_links() {
             if (l.predchrg == -1) continue;
             const int i = tasks.find(l.predchrg, l.pred);
             if (i < 0) continue;
-            const long long lag = floor_div(static_cast<long long>(l.dpct) * t[i]->dur, 100);
-            links.push_back({i, j, l.dpct, static_cast<int>(lag)});
+            links.push_back({i, j, l.dpct, link_lag(l.dpct, t[i]->dur), l.rigid});
         }
     return links;
 }

@@ -14,7 +14,11 @@ struct plan_link {
     int succ;
     int dpct;
     int lag;
+    int rigid;  // the slot's rigidity, 1-9
 };
+
+// The lag of a link at dpct percent of a predecessor lasting dur days: floor(dpct x dur / 100).
+int link_lag(int dpct, int dur);
 
 // The links of tasks 0 to p.ntasks - 1, by successor in table order and then by slot; a slot
 // whose predecessor is gone is left out.

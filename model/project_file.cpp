@@ -8,6 +8,7 @@
 #include "host/lock.h"
 #include "model/globals.h"
 #include "model/on_disk.h"
+#include "model/history.h"
 #include "model/project.h"
 #include "model/report.h"
 
@@ -133,7 +134,8 @@ int save_images(const file_images& files) {
     return replace_files(views) ? 0 : 1;
 }
 
-void load_new(std::string_view name) {
+namespace {
+void load(std::string_view name) {
     freetasks();
     set_text(p.fname, " ");
     std::string base = project_name(name);
@@ -165,6 +167,13 @@ void load_new(std::string_view name) {
     p.ntasks = static_cast<int16_t>(n);
     repair_project();
     remember_project({base, ppp, ttt});
+}
+} // namespace
+
+void load_new(std::string_view name) {
+    load(name);
+    // Whatever the load left in memory, the project or none, its history begins here.
+    clear_history();
 }
 
 } // namespace qv

@@ -41,7 +41,7 @@ int save_images(const file_images& files);
 // Discards the project in memory, then loads the named one, holding its lock for reading; an
 // empty name only discards. Success shows as p.ntasks above 0, and the files are known as loaded
 // (model/on_disk.h). Damage inside a file is reported here; a missing file, or one another copy
-// kept locked, is left to the caller.
+// kept locked, is left to the caller. The undo history begins again with what the load left.
 void load_new(std::string_view name);
 
 } // namespace qv

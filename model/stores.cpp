@@ -149,7 +149,8 @@ std::string startup_load() {
     // project files, the settings and stores, the task files and the print queue.
     std::vector<std::string> written = project_files("*");
     written.insert(written.end(),
-                   {SETTINGS_FILE, TIMESHEET_FILE, EXPENSE_FILE, "*.act", "queu.rpt"});
+                   {SETTINGS_FILE, TIMESHEET_FILE, EXPENSE_FILE, std::string("*") + TASK_FILE_SUFFIX,
+                    QUEUE_FILE});
     settle_leftovers(written);
     remove_stale_locks("");
     std::string bytes;

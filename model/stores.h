@@ -1,4 +1,5 @@
-// The settings file "xxxx0001" and the tracking stores "xxxx0002" and "xxxx0003".
+// The settings file "xxxx0001", the tracking stores "xxxx0002" and "xxxx0003", and the names of
+// the other files the program keeps in its folder.
 #pragma once
 
 #include <string>
@@ -13,6 +14,8 @@ namespace qv {
 constexpr const char* SETTINGS_FILE = "xxxx0001";
 constexpr const char* TIMESHEET_FILE = "xxxx0002";
 constexpr const char* EXPENSE_FILE = "xxxx0003";
+constexpr const char* QUEUE_FILE = "queu.rpt";   // the print queue
+constexpr const char* TASK_FILE_SUFFIX = ".act";  // a task file: Extract writes it, Insert reads it
 constexpr int SETTINGS_BYTES = 9278;
 
 // The ranges the organization screen lets each constant and rate take; a loaded settings file

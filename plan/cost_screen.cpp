@@ -113,7 +113,7 @@ void status() {
 }
 
 constexpr plancommand commands[] = {
-    {1200, plain<modifycost>, true},  // Modify
+    {1200, plain<modifycost>, true, true},  // Modify
     {1201, gototask, false},          // Goto
     {1203, increaseview, false},      // Increase
     {1204, decreaseview, false},      // Decrease
@@ -129,17 +129,20 @@ constexpr int PERIODS = 8;
 constexpr int FIGURE = 4;  // cells of one period's figure
 constexpr int FIRST_FIGURE = 8;
 
-// One period's people: the effort of the leaf tasks in it over its working days. The sum is
-// kept in 32 bits (wrapping), so a busy period does not wrap at 32767 person-days. False
-// when a key came while summing.
-bool period_load(int16_t from, int32_t& total) {
-    uint32_t sum = 0;
+// The line gives way to a key typed meanwhile, looking for one before its first leaf and then
+// every so many leaves: on a real terminal each look is a system call, and the periods of 256
+// leaves are summed in a few microseconds.
+constexpr int LEAVES_PER_LOOK = 256;
+
+// Each period's effort: that of the leaf tasks in it. The sums are kept in 32 bits (wrapping),
+// so a busy period does not wrap at 32767 person-days. False when a key came meanwhile.
+bool period_loads(uint32_t (&sums)[PERIODS]) {
+    int leaves = 0;
     for (int j = 1; j < p.ntasks; ++j) {
         if (!isnode(j)) continue;
-        sum += static_cast<uint32_t>(allocate(from, d.gscale, *t[j]));
-        if (keywaiting()) return false;
+        if (leaves++ % LEAVES_PER_LOOK == 0 && keywaiting()) return false;
+        allocate_periods(d.gstart, d.gscale, PERIODS, *t[j], sums);
     }
-    total = static_cast<int32_t>(sum);
     return true;
 }
 
@@ -183,12 +186,11 @@ void resources() {
     // file that gives none counts one.
     int days = d.gscale * 5 / 7;
     if (days < 1) days = 1;
+    uint32_t sums[PERIODS] = {};
+    if (!period_loads(sums)) return;
     char line[] = "Labor  \xB3    :    :    :    :    :    :    :    :\xB3";
-    for (int k = 0; k < PERIODS; ++k) {
-        int32_t total;
-        if (!period_load(static_cast<int16_t>(d.gstart + k * d.gscale), total)) return;
-        put_figure(line + FIRST_FIGURE + 5 * k, static_cast<double>(total) / days);
-    }
+    for (int k = 0; k < PERIODS; ++k)
+        put_figure(line + FIRST_FIGURE + 5 * k, static_cast<double>(static_cast<int32_t>(sums[k])) / days);
     putstr(24, 31, line);
 }
 

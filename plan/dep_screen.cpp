@@ -32,12 +32,12 @@ void redraw_task(int a) {
 // Links change no task's place in the table, but they are the project's: the save question
 // must cover them like any other edit.
 constexpr plancommand commands[] = {
-    {1300, plain<modifydep>, true},   // Modify
+    {1300, plain<modifydep>, true, true},   // Modify
     {1301, gototask, false},          // Goto
     {1303, plain<pick>, false},       // Select
     {1304, plain<addlink>, true},     // Add-Link
     {1305, plain<removelink>, true},  // Remove-Link
-    {1306, plain<disconnect>, true},  // Disconnect
+    {1306, plain<disconnect>, true, true},  // Disconnect
     {1307, increaseview, false},      // Increase
     {1308, decreaseview, false},      // Decrease
     {1309, viewall, false},           // All

@@ -15,7 +15,7 @@ namespace {
 constexpr int RISK_FORM = 8;
 
 constexpr plancommand commands[] = {
-    {1400, plain<modifyrisk>, true},  // Modify
+    {1400, plain<modifyrisk>, true, true},  // Modify
     {1401, gototask, false},          // Goto
     {1403, increaseview, false},      // Increase
     {1404, decreaseview, false},      // Decrease

@@ -1,13 +1,15 @@
 // The schedule screen: its dispatch table, its status line and heading, the moves of the time
-// window, and the schedule forms.
+// window, the schedule forms, and the scheduling from the links.
 #include "plan/schedule_screen.h"
 
 #include "forms/form_engine.h"
+#include "menu/menu.h"
 #include "menu/tree.h"
 #include "model/cost_model.h"
 #include "model/days.h"
 #include "model/globals.h"
 #include "model/outline.h"
+#include "model/schedule_links.h"
 #include "plan/gantt.h"
 #include "plan/shift.h"
 #include "screen/keys.h"
@@ -122,6 +124,18 @@ void window_earlier(int) {
     allbars();
 }
 
+// F9: the plan scheduled from its links, every bar and mark drawn again, and what was done on
+// the description line until the next key. The flagged range stays, though the check that the
+// scheduling ends with clears it.
+void from_links(int) {
+    const int16_t flag1 = d.flag1, flag2 = d.flag2;
+    const links_schedule done = schedule_from_links();
+    d.flag1 = flag1;
+    d.flag2 = flag2;
+    allbars();
+    menunote(schedule_message(done));
+}
+
 // The scale on the bottom line, and the period names over the frame's Gantt heading.
 void status() {
     putformat();
@@ -129,8 +143,8 @@ void status() {
 }
 
 constexpr plancommand commands[] = {
-    {1500, plain<modifyskd>, true},   // Modify
-    {1501, plain<shifttask>, true},   // Shift
+    {1500, plain<modifyskd>, true, true},   // Modify
+    {1501, plain<shifttask>, true, true},   // Shift
     {1502, gototask, false},          // Goto
     {1504, flag, false},              // Flag
     {1505, plain<shiftrange>, true},  // Range Shift
@@ -146,6 +160,7 @@ constexpr plancommand commands[] = {
     {1517, plain<ganttq>, false},     // Three-months
     {K_CTRL_RIGHT, window_later, false},
     {K_CTRL_LEFT, window_earlier, false},
+    {K_F9, from_links, true, false, "Schedule from links"},
 };
 
 }  // namespace

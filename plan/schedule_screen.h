@@ -1,6 +1,6 @@
 // The schedule screen: the outline with a Gantt bar per task across eight periods, the time
-// scales, the moves of the window, and the schedule forms with what a changed duration,
-// working week or estimate type carries through the plan.
+// scales, the moves of the window, the schedule forms with what a changed duration, working
+// week or estimate type carries through the plan, and F9, the plan scheduled from its links.
 #pragma once
 
 #include "wbs/shell.h"

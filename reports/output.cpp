@@ -22,12 +22,13 @@ constexpr int LAST_COL = LINE - 2;  // column 78, the last a line holds
 constexpr int ROW_BYTES = COLS * 2;
 
 // The report's print job: the bytes of the line being printed, the device once the first line
-// has gone to it, the disk file held open from its first line to the job's end, and whether the
-// destination failed.
+// has gone to it, the disk file held open from its first line to the job's end with the bytes of
+// the page being written to it, and whether the destination failed.
 struct job_state {
     std::string pending;
     std::unique_ptr<device_job> device;
     std::unique_ptr<appender> disk;
+    std::string page;
     bool failed = false;
 };
 job_state job;
@@ -38,6 +39,7 @@ bool auxiliary() { return s.printer[0] == 'c'; }
 // unfinished spooler job is abandoned, so a part of a report is never printed as if whole.
 void fail(const char* message) {
     job.pending.clear();
+    job.page.clear();
     job.device.reset();
     job.disk.reset();
     if (job.failed) return;
@@ -53,8 +55,17 @@ void send_pending() {
     job.pending.clear();
 }
 
+// The disk file takes a page in one write. A write that fails takes the whole report back off
+// the file, so that no part of it is left there.
+void write_page() {
+    if (job.failed || job.page.empty()) return;
+    if (!job.disk->append(job.page)) return fail("File write error.");
+    job.page.clear();
+}
+
 void end_job() {
     send_pending();
+    write_page();
     if (job.device && !job.device->finish()) fail("Printer error.");
     if (job.disk && !job.disk->close()) fail("File write error.");
 }
@@ -74,10 +85,15 @@ void screen_line(const char* line) {
     _cursor = (row + 1) * ROW_BYTES;
 }
 
+// A report that keeps to one long page is written in pieces of this size.
+constexpr std::size_t MOST_HELD = 65536;
+
 void disk_bytes(std::string_view bytes) {
     if (job.failed) return;
     if (!job.disk) job.disk = std::make_unique<appender>(REPORT_FILE);
-    if (!job.disk->append(bytes)) fail("File write error.");
+    if (!job.disk->is_open()) return fail("File write error.");
+    job.page += bytes;
+    if (job.page.size() >= MOST_HELD) write_page();
 }
 
 // On the printer and disk the user stops a report with a key typed ahead.
@@ -119,7 +135,8 @@ void output(const char* line) {
         print('\n');
         break;
     case DEST_DISK:
-        disk_bytes(std::string(line) + "\r\n");
+        disk_bytes(line);
+        disk_bytes("\r\n");
         break;
     default:
         screen_line(line);
@@ -137,6 +154,7 @@ int newpage() {
         break;
     case DEST_DISK:
         disk_bytes("\f");
+        write_page();
         break;
     default:
         return screen_page();

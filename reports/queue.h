@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-namespace qv {
+#include "model/stores.h"  // QUEUE_FILE
 
-constexpr const char* QUEUE_FILE = "queu.rpt";
+namespace qv {
 
 void activate_queu();    // 1031: offers to clear the queue, then activates it
 void print_queu();       // 1032: prints every request in order and empties the queue

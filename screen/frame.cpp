@@ -33,28 +33,56 @@ int in_order(int colour, bool pc_order) {
     return pc_order ? pc[colour & 7] + (colour & 8) : colour;
 }
 
-std::string style_codes(const TerminalDescription& term, const cell_look& look) {
-    if (term.str("sgr"))
-        return term.with("sgr", 0, 0, look.reverse, look.blink, 0, look.bold, 0, 0, 0);
-    std::string s = term.plain("sgr0");
-    if (look.bold) s += term.plain("bold");
-    if (look.blink) s += term.plain("blink");
-    if (look.reverse) s += term.plain("rev");
+// The capabilities an attribute's codes are made of, kept as strings so that the codes can be
+// made once the description is gone.
+struct attr_caps {
+    ColourScheme scheme = ColourScheme::Mono;
+    std::string sgr;                     // as the description holds it; "" when it lacks it
+    std::string sgr0, bold, blink, rev;  // without padding
+    std::string fg, bg;                  // the colour capabilities; "" when it lacks them
+    bool pc_order = false;
+};
+
+attr_caps attr_caps_of(const TerminalDescription& term, ColourScheme scheme) {
+    attr_caps a;
+    a.scheme = scheme;
+    if (const char* sgr = term.str("sgr")) a.sgr = sgr;
+    a.sgr0 = term.plain("sgr0");
+    a.bold = term.plain("bold");
+    a.blink = term.plain("blink");
+    a.rev = term.plain("rev");
+    const colour_caps colours = colour_caps_of(term);
+    if (const char* fg = term.str(colours.fg)) a.fg = fg;
+    if (const char* bg = term.str(colours.bg)) a.bg = bg;
+    a.pc_order = colours.pc_order;
+    return a;
+}
+
+std::string style_codes(const attr_caps& caps, const cell_look& look) {
+    if (!caps.sgr.empty())
+        return with_parameters(caps.sgr.c_str(), 0, 0, look.reverse, look.blink, 0, look.bold, 0, 0, 0);
+    std::string s = caps.sgr0;
+    if (look.bold) s += caps.bold;
+    if (look.blink) s += caps.blink;
+    if (look.reverse) s += caps.rev;
     return s;
 }
 
-attr_codes attr_codes_of(const TerminalDescription& term, ColourScheme scheme, uint8_t attr) {
-    const cell_look look = look_of(scheme, attr);
+std::string colour_code(const std::string& cap, int colour, bool pc_order) {
+    return cap.empty() ? "" : with_parameters(cap.c_str(), in_order(colour, pc_order));
+}
+
+attr_codes attr_codes_of(const attr_caps& caps, uint8_t attr) {
+    const cell_look look = look_of(caps.scheme, attr);
     attr_codes a;
     a.style = static_cast<uint8_t>(look.bold | look.blink << 1 | look.reverse << 2);
-    a.full = style_codes(term, look);
-    if (scheme != ColourScheme::Mono) {
-        const colour_caps caps = colour_caps_of(term);
-        const pair_colours c = colours_of_pair(scheme, look.pair);
+    a.full = style_codes(caps, look);
+    if (caps.scheme != ColourScheme::Mono) {
+        const pair_colours c = colours_of_pair(caps.scheme, look.pair);
         a.fg_colour = c.fg;
         a.bg_colour = c.bg;
-        a.fg = term.with(caps.fg, in_order(c.fg, caps.pc_order));
-        a.bg = term.with(caps.bg, in_order(c.bg, caps.pc_order));
+        a.fg = colour_code(caps.fg, c.fg, caps.pc_order);
+        a.bg = colour_code(caps.bg, c.bg, caps.pc_order);
         a.full += a.fg + a.bg;
     }
     return a;
@@ -75,6 +103,18 @@ void shape_codes(const TerminalDescription& term, std::string (&shapes)[4][3]) {
         shapes[from][1] = show + underline;
         shapes[from][2] = show + block;
     }
+}
+
+// The sequences of a capability by index, made on first use: with the index as its one parameter,
+// or (width above 0) with the row and column of the index in rows of that width. The
+// capability's string is kept, since the description is gone by the time they are made.
+lazy_codes on_demand(const TerminalDescription& term, const char* cap, int count, int width) {
+    const char* s = term.str(cap);
+    if (!s) return {};
+    return lazy_codes(count, [s = std::string(s), width](int i) {
+        return width > 0 ? with_parameters(s.c_str(), i / width, i % width)
+                         : with_parameters(s.c_str(), i);
+    });
 }
 
 // Rows top to bottom of the last frame that move one line together: up (row top goes, bottom
@@ -320,23 +360,20 @@ void draw_rows(const frame_codes& codes, frame_state& state, const uint8_t* cell
 
 frame_codes make_frame_codes(const TerminalDescription& term, ColourScheme scheme) {
     frame_codes k;
-    k.cup.reserve(ROWS * COLS);
-    for (int r = 0; r < ROWS; ++r)
-        for (int c = 0; c < COLS; ++c) k.cup.push_back(term.with("cup", r, c));
-    if (term.str("hpa"))
-        for (int c = 0; c < COLS; ++c) k.hpa.push_back(term.with("hpa", c));
+    k.cup = on_demand(term, "cup", ROWS * COLS, COLS);
+    k.hpa = on_demand(term, "hpa", COLS, 0);
     k.cr = term.plain("cr");
-    if (term.flag("bce") && term.str("ech"))
-        for (int n = 0; n <= COLS; ++n) k.ech.push_back(term.with("ech", n));
+    if (term.flag("bce")) k.ech = on_demand(term, "ech", COLS + 1, 0);
     k.clear = term.plain("sgr0") + term.plain("clear");
     if (term.str("dl1") && term.str("il1")) {
         k.delete_line = term.plain("dl1");
         k.insert_line = term.plain("il1");
     }
-    for (int a = 0; a < 256; ++a) {
-        k.attrs[static_cast<std::size_t>(a)] = attr_codes_of(term, scheme, static_cast<uint8_t>(a));
+    k.attrs = lazy_table<attr_codes>(256, [caps = attr_caps_of(term, scheme)](int a) {
+        return attr_codes_of(caps, static_cast<uint8_t>(a));
+    });
+    for (int a = 0; a < 256; ++a)
         append_utf8(k.glyphs[static_cast<std::size_t>(a)], cp437_to_unicode(static_cast<uint8_t>(a)));
-    }
     shape_codes(term, k.shapes);
     k.last_cell = !term.flag("am") || term.flag("xenl");
     return k;

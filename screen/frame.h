@@ -1,10 +1,13 @@
 // Frames for a terminal: the bytes that bring it from the last frame sent to the next, built
-// from sequences looked up once at start. Building a frame touches no terminal.
+// from sequences looked up at start or, for the cursor's places and the attributes, on first
+// use. Building a frame touches no terminal.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screen/cell_style.h"
@@ -24,20 +27,47 @@ struct attr_codes {
     int bg_colour = -1;
 };
 
+// Codes made on first use and kept: of a terminal's 2000 cursor addresses and 256 attributes a
+// session uses few, and making them all at start was most of the start-up's work. An entry not
+// yet made is an empty one; one that is made empty is made again at each use.
+inline bool unmade(const std::string& code) { return code.empty(); }
+inline bool unmade(const attr_codes& codes) { return codes.full.empty(); }
+
+template <typename Code> class lazy_table {
+public:
+    lazy_table() = default;
+    lazy_table(int count, std::function<Code(int index)> make)
+        : make_(std::move(make)), made_(static_cast<std::size_t>(count)) {}
+
+    const Code& operator[](std::size_t i) const {
+        Code& code = made_[i];
+        if (unmade(code)) code = make_(static_cast<int>(i));
+        return code;
+    }
+    bool empty() const { return made_.empty(); }  // the terminal lacks the capability
+
+private:
+    std::function<Code(int)> make_;
+    mutable std::vector<Code> made_;
+};
+
+// The sequences of one parameterised capability, by index.
+using lazy_codes = lazy_table<std::string>;
+
 constexpr int SHAPE_UNKNOWN = 0;  // frame_state::shape before the terminal has been told one
 
 struct frame_codes {
-    std::vector<std::string> cup;  // ROWS x COLS, row after row: the cursor to a cell
-    std::vector<std::string> hpa;  // COLS: to a column of the cursor's row; empty if it lacks that
+    lazy_codes cup;  // ROWS x COLS, row after row: the cursor to a cell
+    lazy_codes hpa;  // COLS: to a column of the cursor's row; empty if it lacks that
     std::string cr;                // to column 0 of the cursor's row
     // 0 to COLS: erases that many cells in the colours in force; empty when the terminal would
     // erase in its own colours instead (no background colour erase).
-    std::vector<std::string> ech;
+    lazy_codes ech;
     std::string clear;             // plain colours, blank screen, cursor home
     // Delete and insert the cursor's line (the lines below move up or down); empty when the
     // terminal lacks either, and then lines are never moved.
     std::string delete_line, insert_line;
-    std::array<attr_codes, 256> attrs;
+    lazy_table<attr_codes> attrs;         // 256: each PC attribute
     std::array<std::string, 256> glyphs;  // each code page 437 byte in UTF-8
     // From a shape in force (SHAPE_UNKNOWN, then 1 + CursorShape) to a CursorShape.
     std::string shapes[4][3];

@@ -6,6 +6,8 @@ namespace qv {
 constexpr int K_BS = 8;
 constexpr int K_TAB = 9;
 constexpr int K_ENTER = 13;
+constexpr int K_CTRL_Y = 25;
+constexpr int K_CTRL_Z = 26;
 constexpr int K_ESC = 27;
 constexpr int K_SPACE = 32;
 constexpr int K_SHIFT_TAB = -15;

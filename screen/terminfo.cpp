@@ -48,7 +48,11 @@ bool TerminalDescription::flag(const char* cap) const {
 std::string TerminalDescription::with(const char* cap, int p1, int p2, int p3, int p4, int p5,
                                       int p6, int p7, int p8, int p9) const {
     const char* s = str(cap);
-    if (!s) return "";
+    return s ? with_parameters(s, p1, p2, p3, p4, p5, p6, p7, p8, p9) : "";
+}
+
+std::string with_parameters(const char* s, int p1, int p2, int p3, int p4, int p5, int p6, int p7,
+                            int p8, int p9) {
     return without_padding(tiparm(s, p1, p2, p3, p4, p5, p6, p7, p8, p9));
 }
 

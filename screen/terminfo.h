@@ -35,4 +35,9 @@ private:
 // A capability string without its padding delays.
 std::string without_padding(const char* s);
 
+// A parameterised capability string, as str gives it, with its parameters filled in and without
+// padding. It needs no description in force, so sequences can be made once the description is gone.
+std::string with_parameters(const char* s, int p1 = 0, int p2 = 0, int p3 = 0, int p4 = 0,
+                            int p5 = 0, int p6 = 0, int p7 = 0, int p8 = 0, int p9 = 0);
+
 }  // namespace qv

@@ -1,5 +1,6 @@
 // The terminfo backend: frames built from the cell diff and sent in one write, keys read with
-// read() and poll() and decoded by the key table, and the terminal given back on every way out.
+// read() (and poll() only while a key's sequence is cut or a type-ahead test looks) and decoded
+// by the key table, and the terminal given back on every way out.
 #include "screen/terminfo_terminal.h"
 
 #include <fcntl.h>
@@ -49,11 +50,31 @@ void (*ending_action)(int sig) = nullptr;
 
 bool is_ending(int sig) { return sig == SIGTERM || sig == SIGHUP; }
 
+// A wait for a key blocks in read() alone, which these signals interrupt (their handlers are
+// installed without SA_RESTART). One that comes after the wait has looked at their notes and
+// before its read has begun would leave the read asleep until the next key; so while a wait is
+// that close to its read, the handler makes the input non-blocking too and the read returns at
+// once. The wait then puts the input back as it was.
+volatile sig_atomic_t about_to_read = 0;
+volatile sig_atomic_t made_nonblocking = 0;
+
 void wake() {
     char b = 0;
     if (write(wake_pipe[1], &b, 1) < 0) {
         // The pipe is full: a wake-up is pending anyway.
     }
+    if (!about_to_read || made_nonblocking) return;
+    const int flags = fcntl(STDIN_FILENO, F_GETFL);
+    if (flags >= 0 && !(flags & O_NONBLOCK) &&
+        fcntl(STDIN_FILENO, F_SETFL, flags | O_NONBLOCK) == 0)
+        made_nonblocking = 1;
+}
+
+void make_blocking_again() {
+    if (!made_nonblocking) return;
+    const int flags = fcntl(STDIN_FILENO, F_GETFL);
+    if (flags >= 0) fcntl(STDIN_FILENO, F_SETFL, flags & ~O_NONBLOCK);
+    made_nonblocking = 0;
 }
 
 constexpr int handled_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT,
@@ -126,7 +147,7 @@ void install_signal_handlers() {
     }
     struct sigaction winch {};
     winch.sa_handler = on_resize_signal;
-    winch.sa_flags = SA_RESTART;
+    winch.sa_flags = 0;  // a resize ends the wait for a key: read() is not restarted
     sigemptyset(&winch.sa_mask);
     winch_installed = sigaction(SIGWINCH, &winch, &previous_winch) == 0;
 }
@@ -242,7 +263,8 @@ window_size terminal_size() {
 
 constexpr const char* too_small_notice = "Quorvanteria needs a terminal of at least 80x25.";
 
-enum class input { bytes, timeout, woken, hung_up };
+// not_ready: a read found nothing on an input that does not block.
+enum class input { bytes, timeout, woken, not_ready, hung_up };
 
 class TerminfoTerminal : public Terminal {
 public:
@@ -256,6 +278,7 @@ public:
     void show(const uint8_t* cells, int row, int col, CursorShape shape) override;
     int key() override;
     bool key_waiting() override;
+    bool key_held() override;
     bool colour() const override { return scheme != ColourScheme::Mono; }
 
 private:
@@ -263,7 +286,9 @@ private:
     void send();
     void check_size();
     void on_resize();
-    input read_input(int timeout_ms, bool wake);
+    input read_now();
+    input wait_input();
+    input poll_input(int timeout_ms, bool wake);
     std::optional<int> take_key(bool complete);
 
     const frame_codes codes;
@@ -324,22 +349,40 @@ void TerminfoTerminal::on_resize() {
     paint();
 }
 
-// Waits up to timeout_ms (-1: for ever) for bytes from the terminal and reads what has come.
-// wake: a resize ends the wait.
-input TerminfoTerminal::read_input(int timeout_ms, bool wake) {
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-    int n = poll(fds, wake ? 2 : 1, timeout_ms);
-    if (n < 0) return errno == EINTR ? input::woken : input::hung_up;
-    if (n == 0) return input::timeout;
-    if (fds[0].revents == 0) return input::woken;
+// Reads what the terminal has sent into typed.
+input TerminfoTerminal::read_now() {
     char buf[4096];
     ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
     if (got > 0) {
         typed.append(buf, static_cast<size_t>(got));
         return input::bytes;
     }
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return input::woken;
+    if (got < 0 && errno == EINTR) return input::woken;
+    if (got < 0 && errno == EAGAIN) return input::not_ready;
     return input::hung_up;
+}
+
+// Waits for bytes without a time limit, in one read() that the ending signals and a resize
+// interrupt. An input that another program left non-blocking is waited for by poll().
+input TerminfoTerminal::wait_input() {
+    about_to_read = 1;
+    input got = ending_signal || resized ? input::woken : read_now();
+    about_to_read = 0;
+    const bool signalled = made_nonblocking;
+    make_blocking_again();
+    if (got != input::not_ready) return got;
+    return signalled ? input::woken : poll_input(-1, true);
+}
+
+// Waits up to timeout_ms (-1: for ever) for bytes from the terminal and reads what has come.
+// wake: a resize ends the wait.
+input TerminfoTerminal::poll_input(int timeout_ms, bool wake) {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+    int n = poll(fds, wake ? 2 : 1, timeout_ms);
+    if (n < 0) return errno == EINTR ? input::woken : input::hung_up;
+    if (n == 0) return input::timeout;
+    if (fds[0].revents == 0) return input::woken;
+    return read_now();
 }
 
 // The next key in the bytes read. Keys are dropped while the terminal is too small to show the
@@ -366,7 +409,7 @@ int TerminfoTerminal::key() {
         if (resized) on_resize();
         if (std::optional<int> k = take_key(false)) return *k;
         // A key's sequence that has begun is waited for only as long as the escape delay.
-        input got = read_input(typed.empty() ? -1 : delay, true);
+        input got = typed.empty() ? wait_input() : poll_input(delay, true);
         if (got == input::timeout) pending = take_key(true);
         // The end of the input is a hang-up without a SIGHUP (one ignored under nohup). Nobody
         // can answer any more, so end as a hang-up does rather than wait on a dead terminal.
@@ -384,8 +427,14 @@ bool TerminfoTerminal::key_waiting() {
         if (pending) return true;
         pending = take_key(false);
         if (pending || !typed.empty()) return true;
-        if (read_input(0, false) != input::bytes) return false;
+        if (poll_input(0, false) != input::bytes) return false;
     }
+}
+
+bool TerminfoTerminal::key_held() {
+    if (!terminal_open) return false;
+    if (!pending) pending = take_key(false);
+    return pending.has_value();
 }
 
 }  // namespace

@@ -202,8 +202,10 @@ int revattr(int attr) { return ((attr >> 4) & 0x0F) | ((attr & 0x07) << 4); }
 
 void show_now() { term().show(video, hw.row, hw.col, hw.shape); }
 
+// A key typed ahead and already read acts on the screen as it is: only the screen of a wait on
+// an empty input is drawn, so keys that came together are drawn as one frame.
 int getkey() {
-    show_now();
+    if (!term().key_held()) show_now();
     return term().key();
 }
 

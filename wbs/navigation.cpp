@@ -75,6 +75,14 @@ void view_changed(int screen) {
 void copy_rows(int to, int from, int count) {
     for (int k = 0; k < count; ++k) d.row[to + k] = d.row[from + k];
 }
+
+// The line between the two windows of a split, with the separators of the screen's columns.
+void putdivider(int screen) {
+    const colset& c = colsets[screen];
+    movecur(DIVIDER_ROW + 6, 0);
+    fillrow(205, s.scolor, COLS);
+    putseparators(DIVIDER_ROW + 6, c.ncols, c.widths, 216);
+}
 }  // namespace
 
 int cursor_task() { return d.row[d.crow]; }
@@ -249,10 +257,7 @@ void split(int screen) {
         return;
     }
     if (d.crow == DIVIDER_ROW) move_cursor(DIVIDER_ROW - 1);
-    const colset& c = colsets[screen];
-    movecur(DIVIDER_ROW + 6, 0);
-    fillrow(205, s.scolor, COLS);
-    putseparators(DIVIDER_ROW + 6, c.ncols, c.widths, 216);
+    putdivider(screen);
     if (d.crow > DIVIDER_ROW) {
         d.wtop = DIVIDER_ROW + 1;
         copy_rows(0, DIVIDER_ROW + 1, 8);
@@ -262,6 +267,13 @@ void split(int screen) {
         copy_rows(DIVIDER_ROW + 1, 0, 8);
         redraw_rows(screen, DIVIDER_ROW + 1, 16);
     }
+}
+
+void drawwindows(int screen) {
+    const bool two = is_split();
+    for (int r = 0; r <= 16; ++r)
+        if (!two || r != DIVIDER_ROW) drawrow(screen, r);
+    if (two) putdivider(screen);
 }
 
 void clearw(int screen) {

@@ -27,6 +27,9 @@ void jump();
 int cursor_task();
 bool is_split();
 
+// Every outline row drawn again from the row map: both windows of a split, with the line
+// between them.
+void drawwindows(int screen);
 // Rows first..d.wbot show task and the visible tasks after it.
 void fillrows(int screen, int first, int task);
 // The row map of the active window built around task on `row`: the visible tasks before it

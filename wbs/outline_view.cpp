@@ -33,9 +33,47 @@ int separator(const int widths[], int k) {
     return col;
 }
 
-void put_unsigned(char* text, unsigned v) { std::snprintf(text, COLTEXT, "%u", v); }
-void put_dollars(char* text, long v) { std::snprintf(text, COLTEXT, "%-10.0f", static_cast<double>(v)); }
-void put_field(char* text, std::string_view v) { std::snprintf(text, COLTEXT, "%.*s", int(v.size()), v.data()); }
+// The texts of the rows are made at every key that moves the window, so they are put together
+// by hand rather than through printf's formats. Each writes at most COLTEXT - 1 characters from
+// text on and ends them.
+
+// The decimal digits of v, led by a minus when it is negative; returns the end.
+char* put_number(char* text, long v) {
+    char digits[24];
+    int n = 0;
+    unsigned long u = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+    do {
+        digits[n++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0) digits[n++] = '-';
+    for (int i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
+    text[n] = '\0';
+    return text + n;
+}
+
+void put_unsigned(char* text, unsigned v) { put_number(text, v); }
+
+// Dollars left-aligned in ten cells.
+void put_dollars(char* text, long v) {
+    char* end = put_number(text, v);
+    while (end < text + 10) *end++ = ' ';
+    *end = '\0';
+}
+
+// room: the characters left for the field, at most COLTEXT - 1.
+void put_field(char* text, std::string_view v, std::size_t room = COLTEXT - 1) {
+    const std::size_t n = v.size() < room ? v.size() : room;
+    std::memcpy(text, v.data(), n);
+    text[n] = '\0';
+}
+
+// The name indented by its level.
+void put_name(char* text, int level, std::string_view name) {
+    const int indent = level < COLTEXT - 1 ? level : COLTEXT - 1;
+    std::memset(text, ' ', static_cast<std::size_t>(indent));
+    put_field(text + indent, name, static_cast<std::size_t>(COLTEXT - 1 - indent));
+}
 
 char marker(int screen, int i) {
     if (d.flag1 <= i && i <= d.flag2) return static_cast<char>(FLAG_MARK);
@@ -160,8 +198,7 @@ void gentask(int screen, int i, rowtext& row) {
     put_unsigned(row.texts[0], static_cast<unsigned>(i));
     row.texts[MARK_TEXT][0] = marker(screen, i);
     row.texts[MARK_TEXT][1] = '\0';
-    std::string_view name = text_of(k.name);
-    std::snprintf(row.texts[NAME_COL], COLTEXT, "%*s%.*s", k.level, "", int(name.size()), name.data());
+    put_name(row.texts[NAME_COL], k.level, text_of(k.name));
     screen_columns(screen, i, row);
     // A field from a file may fill its array unterminated, a number may be wider than its
     // column: no text runs past its column into the next or over the frame.

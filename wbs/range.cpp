@@ -12,6 +12,7 @@
 #include "host/host.h"
 #include "model/globals.h"
 #include "model/project.h"
+#include "model/stores.h"
 #include "model/cost_model.h"
 #include "screen/keys.h"
 #include "ui/colours.h"
@@ -119,7 +120,7 @@ bool ask_file_name(std::string& file) {
     putstr(14, 27, "Enter the file name.");
     char typed[NAMEWIDTH + 1] = "";
     const int key = inpstr(typed, typed, 15, 27, NAMEWIDTH, s.icolor);
-    file = project_name(std::string_view(typed, NAMEWIDTH)) + ".act";
+    file = project_name(std::string_view(typed, NAMEWIDTH)) + TASK_FILE_SUFFIX;
     return key != K_ESC && key != K_F2;
 }
 

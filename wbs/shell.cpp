@@ -2,10 +2,17 @@
 // the menu loop with its dispatch, the outline's cursor keys and the way out.
 #include "wbs/shell.h"
 
+#include <optional>
+#include <string>
+
+#include "menu/menu.h"
+#include "menu/tree.h"
 #include "model/cleanup.h"
 #include "ui/colours.h"
 #include "model/cost_model.h"
 #include "model/globals.h"
+#include "model/history.h"
+#include "model/project_file.h"
 #include "screen/keys.h"
 #include "screen/video.h"
 #include "wbs/navigation.h"
@@ -59,6 +66,34 @@ int index_of(const task* record) {
     return i;
 }
 
+// What the history calls a command's step: the word of its menu item (a key's through the row
+// that runs the same action under a code, or the row's own word), with the name of the cursor task where the action
+// works on it. A task's name is cut as a project's is, without what pads its field.
+std::string description(const planning& screen, const plancommand& c) {
+    int code = c.code;
+    for (const plancommand& row : screen.commands)
+        if (code < FIRSTCODE && row.run == c.run && row.code >= FIRSTCODE) code = row.code;
+    std::string text = c.word ? c.word : command_word(code);
+    if (c.names_task) text += " task " + project_name(text_of(t[cursor_task()]->name));
+    return text;
+}
+
+// A new project begins a history of its own, its making the first step.
+bool new_project(const planning& screen) {
+    clear_history();
+    const step_scope step("New project");
+    return screen.create();
+}
+
+// After a step was undone or redone: the whole screen from the state as it now is, which may
+// hold another window, split or range than the screen showed.
+void redrawscreen(const planning& screen) {
+    drawframe(screen);
+    drawwindows(screen.screen);
+    if (screen.drawn) screen.drawn();
+    revcursor(d.crow);
+}
+
 }  // namespace
 
 bool openscreen(const planning& screen) {
@@ -71,7 +106,7 @@ bool openscreen(const planning& screen) {
     if (p.ntasks > 0) {
         drawrows(screen.screen);
         if (screen.drawn) screen.drawn();
-    } else if (screen.create())
+    } else if (new_project(screen))
         statusline(screen);  // the new project's view level
     else
         return false;
@@ -80,9 +115,15 @@ bool openscreen(const planning& screen) {
 }
 
 void runcommand(const planning& screen, int code) {
+    if (history_code(code)) {
+        if (step_history(code, true)) redrawscreen(screen);
+        return;
+    }
     const plancommand* c = find(screen.commands, code);
     if (!c) c = find(moves, code);
     if (!c) return;
+    std::optional<step_scope> step;
+    if (c->marks_changed) step.emplace(description(screen, *c));
     // Marked before the command runs, so that what it does while it waits for keys (the tasks
     // of a long insertion) is kept if the program must end there.
     if (c->marks_changed) p.changed = 1;
@@ -92,6 +133,7 @@ void runcommand(const planning& screen, int code) {
 }
 
 void leaveplan(int screen) {
+    const step_scope step("Check");
     d.flag1 = d.flag2 = -1;
     if (is_split()) joinw();
     // The table holds pointers, so the records stay where they are while fillers go in.

@@ -13,6 +13,10 @@ struct plancommand {
     int code;
     void (*run)(int screen);
     bool marks_changed;  // sets p.changed after the action, even when the user abandoned it
+    // The action works on the cursor task: its step of the history is named after it.
+    bool names_task = false;
+    // The step's name for a key that no menu item names.
+    const char* word = nullptr;
 };
 
 // An action that needs no screen number, as a dispatch table holds it.
@@ -34,16 +38,19 @@ struct planning {
 // each code until Quit, then leaveplan.
 void runscreen(const planning& screen);
 
-// The opening: without a project, "Invalid WBS." (nothing drawn) or the screen's new project;
-// then the frame, the status line, the outline rows from d.row (and the screen's drawn) and the
-// cursor bar. False when the screen is not entered.
+// The opening: without a project, "Invalid WBS." (nothing drawn) or the screen's new project,
+// which begins a history of its own with its making as the first step; then the frame, the
+// status line, the outline rows from d.row (and the screen's drawn) and the cursor bar. False
+// when the screen is not entered.
 bool openscreen(const planning& screen);
 // One command code or key as the screen's dispatch table says (the outline's cursor keys with
-// the screen's number), marking the project changed where the table does.
+// the screen's number), marking the project changed where the table does. A command that marks
+// it is one step of the project's history, named by its menu word ("Delete task Two"); UNDO and
+// REDO take a step back or forward and draw the screen again from what they restored.
 void runcommand(const planning& screen, int code);
 // The way out of a planning screen: the range cleared, a split undone, the consistency check
-// run. The check may insert filler tasks, so the row map is then built again around the task
-// the cursor was on. Nothing is drawn.
+// run, all one step of the history. The check may insert filler tasks, so the row map is then
+// built again around the task the cursor was on. Nothing is drawn.
 void leaveplan(int screen);
 
 // Test seam: called after each command of a planning screen with its code or key; nullptr for

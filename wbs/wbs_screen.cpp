@@ -55,9 +55,9 @@ bool newproject() {
 }
 
 constexpr plancommand commands[] = {
-    {1100, plain<modifywbs>, true},    // Modify
-    {1101, plain<deletetask>, true},   // Delete
-    {K_DEL, plain<deletetask>, true},
+    {1100, plain<modifywbs>, true, true},    // Modify
+    {1101, plain<deletetask>, true, true},   // Delete
+    {K_DEL, plain<deletetask>, true, true},
     {1102, gototask, false},           // Goto
     {1105, plain<addsp>, true},        // Standard-Product
     {1106, plain<addli>, true},        // Labor-Intensive

@@ -63,6 +63,17 @@ TEST_F(CliAlone, EachModeLoadsChecksAndWrites) {
     EXPECT_EQ(run({"--export", "launch", "--format", "mspdi", "--output", "launch.xml"}), 0);
     EXPECT_EQ(out.str(), "");
     EXPECT_TRUE(fs::file_size("launch.xml") > 0);
+    EXPECT_EQ(run({"--export", "launch", "--format", "html"}), 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_NE(out.str().find("<h1>Launch</h1>"), std::string::npos);
+    EXPECT_EQ(run({"--baseline", "launch"}), 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(run({"--status", "launch", "--date", "2025-03-18"}), 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(out.str().substr(0, 16), "Earned value on ");
+    EXPECT_EQ(run({"--schedule", "launch"}), 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(out.str(), "Nothing to move.\n");
 }
 
 TEST_F(CliAlone, ADamagedProjectIsNamedOnTheErrorStream) {
@@ -71,7 +82,8 @@ TEST_F(CliAlone, ADamagedProjectIsNamedOnTheErrorStream) {
     ASSERT_TRUE(replace_file("launch.ttt", ttt.substr(0, 2 * sizeof(task))));
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--critical", "launch"},
-          std::vector<std::string>{"--export", "launch", "--format", "csv"}}) {
+          std::vector<std::string>{"--export", "launch", "--format", "csv"},
+          std::vector<std::string>{"--schedule", "launch"}}) {
         EXPECT_EQ(run(args), 1) << args[0];
         EXPECT_EQ(out.str(), "") << args[0];
         EXPECT_EQ(err.str(), "quorvanteria: launch: File read error.\n") << args[0];

@@ -69,5 +69,26 @@ TEST_F(Append, PartWrittenIsTakenBack) {
     EXPECT_EQ(contents(), "kept\n");
 }
 
+// Through one appender everything is all or nothing: an append that fails takes back the
+// appends before it too, so a disk report written a page at a time leaves no page behind.
+TEST_F(Append, AFailedAppendTakesBackWhatWentInSinceTheOpen) {
+    ASSERT_TRUE(append_file(name, "kept\n"));
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{16, 16};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+        appender file(name);
+        const bool first = file.append("page 1\n");
+        const bool second = file.append("page 2\n");
+        ::_exit(first && !second && file.close() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the first page went in, the second failed";
+    EXPECT_EQ(contents(), "kept\n");
+}
+
 }  // namespace
 }  // namespace qv

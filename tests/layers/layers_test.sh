@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Every source includes only its own folder and folders below it. The layers, from the ground up:
 # host; model and screen side by side (neither includes the other: the model draws nothing and
-# the screen knows no record); ui; menu, forms, wbs, files, plan, reports, track, setup, export,
+# the screen knows no record); ui; menu, forms, wbs, files, plan, reports, track, setup, exchange,
 # main. data/ (the settings writer) stands on model/, and bench/, fuzz/ and tests/ on everything.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
-layers=(host "model screen" ui menu forms wbs files plan reports track setup export main)
+layers=(host "model screen" ui menu forms wbs files plan reports track setup exchange main)
 declare -A rank
 for i in "${!layers[@]}"; do
   for dir in ${layers[$i]}; do rank[$dir]=$i; done

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "main/cli.h"
+#include "host/host.h"
+#include "model/cleanup.h"
 #include "model/globals.h"
 #include "model/project_file.h"
 #include "support/command.h"
@@ -29,7 +31,12 @@ using test::file_bytes;
 using test::write_bytes;
 
 constexpr const char* USAGE = "usage: quorvanteria [--help | --version | --export NAME --format "
-                              "mspdi|csv [--output FILE] | --critical NAME]\n";
+                              "mspdi|csv|html [--output FILE] | --import FILE --name NAME [--replace] | "
+                              "--critical NAME | --schedule NAME | --baseline NAME [--replace] | --status NAME [--date "
+                              "YYYY-MM-DD] [--format text|csv] [--output FILE]]\n";
+constexpr const char* ONE_MODE =
+    "one of --help, --version, --export, --import, --critical, --schedule, --baseline and --status "
+    "at a time";
 
 // Each command runs in the fixture's directory, which holds the delivered settings and the
 // manual's example saved as "launch". The fixture's terminal has no keys: a message box that
@@ -61,14 +68,66 @@ TEST_F(Cli, ArgumentsItDoesNotUnderstand) {
         {{"launch"}, "unexpected argument: launch"},
         {{"--critical"}, "--critical needs a value"},
         {{"--version=2"}, "--version takes no value"},
-        {{"--export", "launch"}, "--export needs --format mspdi or --format csv"},
-        {{"--export", "launch", "--format", "xml"}, "unknown format: xml (mspdi or csv)"},
+        {{"--export", "launch"}, "--export needs --format mspdi, --format csv or --format html"},
+        {{"--export", "launch", "--format", "xml"}, "unknown format: xml (mspdi, csv or html)"},
         {{"--export", "launch", "--format", "csv", "--format=csv"}, "--format is given twice"},
-        {{"--critical", "launch", "--output", "x"}, "--format and --output go with --export"},
-        {{"--format", "csv"}, "--format and --output go with --export"},
-        {{"--help", "--version"}, "one of --help, --version, --export and --critical at a time"},
-        {{"--critical", "launch", "--export", "launch"},
-         "one of --help, --version, --export and --critical at a time"},
+        {{"--critical", "launch", "--output", "x"},
+         "--format and --output go with --export or --status"},
+        {{"--format", "csv"}, "--format and --output go with --export or --status"},
+        {{"--help", "--version"}, ONE_MODE},
+        {{"--critical", "launch", "--export", "launch"}, ONE_MODE},
+        {{"--baseline", "launch", "--status", "launch"}, ONE_MODE},
+        {{"--baseline"}, "--baseline needs a value"},
+        {{"--baseline", "launch", "--output", "x"},
+         "--format and --output go with --export or --status"},
+        {{"--baseline", "launch", "--date", "2025-03-18"}, "--date goes with --status"},
+        {{"--replace"}, "--replace goes with --import or --baseline"},
+        {{"--status", "launch", "--replace"}, "--replace goes with --import or --baseline"},
+        {{"--replace=yes", "--baseline", "launch"}, "--replace takes no value"},
+        {{"--baseline", "launch", "--replace", "--replace"}, "--replace is given twice"},
+        {{"--status", "launch", "--format", "mspdi"}, "unknown format: mspdi (text or csv)"},
+        {{"--export", "launch", "--format", "text"}, "unknown format: text (mspdi, csv or html)"},
+        {{"--status", "launch", "--date=2025-03-18", "--date", "2025-03-19"},
+         "--date is given twice"},
+        {{"--status", "launch", "--date", "2025-02-29"},
+         "not a date from 1987 to 2086 as YYYY-MM-DD: 2025-02-29"},
+        {{"--status", "launch", "--date", "2025-3-18"},
+         "not a date from 1987 to 2086 as YYYY-MM-DD: 2025-3-18"},
+        {{"--status", "launch", "--date", "18.03.2025"},
+         "not a date from 1987 to 2086 as YYYY-MM-DD: 18.03.2025"},
+        {{"--status", "launch", "--date", "1986-12-31"},
+         "not a date from 1987 to 2086 as YYYY-MM-DD: 1986-12-31"},
+        {{"--status", "launch", "--date", "2087-01-01"},
+         "not a date from 1987 to 2086 as YYYY-MM-DD: 2087-01-01"},
+        {{"--status", "launch", "--date", "2025-03-18x"},
+         "not a date from 1987 to 2086 as YYYY-MM-DD: 2025-03-18x"},
+        {{"--status", "launch", "--date", "+025-03-18"},
+         "not a date from 1987 to 2086 as YYYY-MM-DD: +025-03-18"},
+        {{"--status", "launch", "--date", "2025-+3-18"},
+         "not a date from 1987 to 2086 as YYYY-MM-DD: 2025-+3-18"},
+        {{"--status", "launch", "--date", "2025- 3-18"},
+         "not a date from 1987 to 2086 as YYYY-MM-DD: 2025- 3-18"},
+        {{"--import", "plan.xml", "--import", "plan.xml"}, ONE_MODE},
+        {{"--import"}, "--import needs a value"},
+        {{"--import", "plan.xml"}, "--import needs --name NAME"},
+        {{"--import", "plan.xml", "--replace"}, "--import needs --name NAME"},
+        {{"--name", "plan"}, "--name goes with --import"},
+        {{"--export", "launch", "--format", "csv", "--replace"},
+         "--replace goes with --import or --baseline"},
+        {{"--import", "plan.xml", "--name", "plan", "--format", "csv"},
+         "--format and --output go with --export or --status"},
+        {{"--import", "plan.xml", "--name", "a", "--name=b"}, "--name is given twice"},
+        {{"--import", "plan.xml", "--name", "plan", "--replace=yes"}, "--replace takes no value"},
+        {{"--import", "plan.xml", "--name", ""},
+         "--name takes a project name of 1 to 20 characters"},
+        {{"--import", "plan.xml", "--name", "twenty-one characters"},
+         "--name takes a project name of 1 to 20 characters"},
+        {{"--import", "plan.xml", "--name", "plan "},
+         "--name takes a project name of 1 to 20 characters"},
+        {{"--schedule"}, "--schedule needs a value"},
+        {{"--schedule", "launch", "--critical", "launch"}, ONE_MODE},
+        {{"--schedule", "launch", "--output", "x"},
+         "--format and --output go with --export or --status"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.args), 2) << c.why;
@@ -84,8 +143,11 @@ TEST_F(Cli, HelpAndVersion) {
 
     EXPECT_EQ(run({"--help"}), 0);
     EXPECT_EQ(out.str().rfind(USAGE, 0), 0u);
-    for (const char* option : {"--export NAME", "--format mspdi", "--format csv", "--output FILE",
-                               "--critical NAME", "Exit status"})
+    for (const char* option : {"--export NAME", "--format mspdi", "--format csv", "--format html",
+                               "--output FILE",
+                               "--import FILE", "--name NAME", "--critical NAME", "--schedule NAME",
+                               "--baseline NAME", "--replace", "--status NAME", "--date DATE",
+                               "--format text", "Exit status"})
         EXPECT_NE(out.str().find(option), std::string::npos) << option;
     EXPECT_EQ(err.str(), "");
 }
@@ -140,6 +202,67 @@ TEST_F(Cli, ACycleOfLinksIsNamedAndGetsNoFloat) {
     EXPECT_NE(out.str().find(",2025-03-03,2025-03-13,10,0,0,0,0,0.0,0.0,0,4.,,\r\n"),
               std::string::npos)
         << out.str();
+}
+
+// The manual's example with every task on day 0, scheduled from its links and saved: the files
+// hold what the same project, loaded, given the days of the float's worked example by hand
+// (Design 0-10, Build 10-25, Manual 5-12, Print 12-15, Test 25-30) and checked as on leaving the
+// schedule screen, is saved as.
+TEST_F(Cli, ScheduleMovesTheTasksAndSavesTheProject) {
+    const int worked[][2] = {{0, 10}, {10, 15}, {5, 7}, {12, 3}, {25, 5}};
+    for (int i = 1; i <= 5; ++i) test::schedule(i, 0, worked[i - 1][1]);
+    ASSERT_EQ(save_project(), 0);
+    load_new("launch");
+    for (int i = 1; i <= 5; ++i) test::schedule(i, worked[i - 1][0], worked[i - 1][1]);
+    cleanup(4);
+    p.changed = 0;  // as every save stores it
+    ASSERT_EQ(save_project_as("worked"), 0);
+
+    EXPECT_EQ(run({"--schedule", "launch"}), 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(out.str(), "Scheduled from links: 4 tasks moved.\n");
+    for (const char* ext : {".ppp", ".ddd", ".ttt"})
+        EXPECT_TRUE(file_bytes(std::string("launch") + ext) == file_bytes(std::string("worked") + ext)) << ext;
+
+    EXPECT_EQ(run({"--schedule", "launch"}), 0);
+    EXPECT_EQ(out.str(), "Nothing to move.\n");
+    EXPECT_TRUE(file_bytes("launch.ttt") == file_bytes("worked.ttt"));
+}
+
+// Tasks on a cycle are named on standard error and left where they are; the others move, and
+// the project is saved.
+TEST_F(Cli, ScheduleNamesACycleAndLeavesIt) {
+    test::open_worked_example();
+    test::link(3, 4, 100);  // Manual after Print, which follows Manual
+    test::schedule(2, 0, 15);
+    ASSERT_EQ(save_project(), 0);
+    EXPECT_EQ(run({"--schedule", "launch"}), 0);
+    EXPECT_EQ(err.str(), "quorvanteria: launch: tasks on a cycle of links, left where they are: "
+                         "2. Manual, 3. Print\n");
+    EXPECT_EQ(out.str(), "Scheduled from links: 1 task moved.\n");
+    load_new("launch");
+    EXPECT_EQ(std::vector<int>({t[2]->sdate, t[3]->sdate, t[4]->sdate}), std::vector<int>({10, 5, 12}));
+}
+
+// A project that cannot be saved is named on standard error with exit status 1, its files as
+// they were; one that cannot be read as the other modes name it.
+TEST_F(Cli, ScheduleThatCannotSave) {
+    test::schedule(2, 0, 15);
+    ASSERT_EQ(save_project(), 0);
+    const std::string ttt = file_bytes("launch.ttt");
+    set_replace_fault(true);
+    EXPECT_EQ(run({"--schedule", "launch"}), 1);
+    set_replace_fault(false);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "quorvanteria: launch: File saving error.\n");
+    EXPECT_EQ(file_bytes("launch.ttt"), ttt);
+
+    write_bytes("launch.ttt", ttt.substr(0, 2 * sizeof(task)));
+    EXPECT_EQ(run({"--schedule", "launch"}), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "quorvanteria: launch: File read error.\n");
+    EXPECT_EQ(run({"--schedule", "gone"}), 1);
+    EXPECT_EQ(err.str(), "quorvanteria: gone: File opening error.\n");
 }
 
 // What the loader finds wrong comes out as its own message on standard error, exit status 1
@@ -330,6 +453,8 @@ TEST_F(Cli, TheProgramsExitStatus) {
         {" --critical launch </dev/null", 0, ""},
         {" --bogus </dev/null", 2, "quorvanteria: unknown option: --bogus\n"},
         {" --critical gone </dev/null", 1, "quorvanteria: gone: File opening error.\n"},
+        {" --schedule launch </dev/null >/dev/null", 0, ""},
+        {" --schedule gone </dev/null", 1, "quorvanteria: gone: File opening error.\n"},
         {" --version >/dev/full", 1, "quorvanteria: standard output: File saving error.\n"},
     };
     for (const Case& c : cases) {
@@ -345,7 +470,7 @@ TEST_F(Cli, TheProgramsExitStatus) {
 // no screen, no escape sequence.
 TEST_F(Cli, ADamagedProjectWithNoTerminalAtAll) {
     write_bytes("launch.ttt", file_bytes("launch.ttt").substr(0, 2 * sizeof(task)));
-    for (const char* args : {" --critical launch", " --export launch --format mspdi"}) {
+    for (const char* args : {" --critical launch", " --export launch --format mspdi", " --schedule launch"}) {
         const test::command_result r =
             test::run_command("env -u TERM setsid -w " + test::program() + args + " </dev/null");
         EXPECT_EQ(r.status, 1) << args;

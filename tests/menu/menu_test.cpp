@@ -51,6 +51,8 @@ TEST_F(Menu, KeysChooseAndMoveTheHighlight) {
         {"F2", 1, {K_F2}, K_F2, 0},
         {"an extended key comes back", 1, {K_UP}, K_UP, 0},
         {"an extended key after moving", 1, {K_RIGHT, K_F10}, K_F10, 2},
+        {"Ctrl-Z comes back as the undo code, the highlight kept", 2, {K_CTRL_Z}, UNDO, 2},
+        {"Ctrl-Y as the redo code, after moving", 1, {K_RIGHT, K_CTRL_Y}, REDO, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -60,6 +62,17 @@ TEST_F(Menu, KeysChooseAndMoveTheHighlight) {
         EXPECT_EQ(highlight, c.highlight);
         EXPECT_TRUE(term.script.empty());
     }
+}
+
+// The line a step of the history leaves shows instead of the description until the next key.
+TEST_F(Menu, AHistoryNoteStandsOnTheDescriptionLineUntilTheNextKey) {
+    menunote("Undone: Delete task Two.");
+    int highlight = 1;
+    EXPECT_THROW(menu(&highlight, COUNT, words, descriptions), test::script_exhausted);
+    EXPECT_EQ(term.text(2), padded("Undone: Delete task Two."));
+    keys({K_RIGHT});
+    EXPECT_THROW(menu(&highlight, COUNT, words, descriptions), test::script_exhausted);
+    EXPECT_EQ(term.text(2), padded("Third.")) << "the next key brings the description back";
 }
 
 TEST_F(Menu, HighlightAndDescription) {
@@ -77,6 +90,65 @@ TEST_F(Menu, HighlightAndDescription) {
     highlight = 0;
     menu(&highlight, COUNT, words, descriptions);
     EXPECT_EQ(test::cell_attr(0, 0), s.scolor) << "no highlight left behind";
+}
+
+// A note takes the description line of the next menu shown, cut to the row, until a key.
+TEST_F(Menu, ANoteShowsUntilTheNextKey) {
+    menunote("Done.");
+    int highlight = 2;
+    EXPECT_THROW(menu(&highlight, COUNT, words, descriptions), test::script_exhausted);
+    EXPECT_EQ(term.text(2), padded("Done."));
+    keys({K_RIGHT});
+    EXPECT_THROW(menu(&highlight, COUNT, words, descriptions), test::script_exhausted);
+    EXPECT_EQ(term.text(2), padded("Fourth."));
+
+    menunote(std::string(79, 'n') + "cut");
+    EXPECT_THROW(menu(&highlight, COUNT, words, descriptions), test::script_exhausted);
+    EXPECT_EQ(term.text(2), std::string(79, 'n') + "c");
+    EXPECT_NE(term.text(3, 0, 1), "u") << "nothing runs onto row 3";
+}
+
+// A menu shown again on rows that still hold it is not drawn again; whatever changed its rows
+// or its colour since, it is shown whole again.
+TEST_F(Menu, ShownAgainAfterItsRowsOrColourChanged) {
+    struct Case {
+        const char* what;
+        void (*change)();
+    } cases[] = {
+        {"nothing changed", [] {}},
+        {"a word written over", [] { putstr(0, 7, "XY"); }},
+        {"a cell's colour changed", [] { putattr(1, 40, 0x4e, 1); }},
+        {"the description row blanked", [] { clearb(2, 0, 1, COLS, s.scolor); }},
+        {"the menu colour changed", [] { s.scolor = static_cast<uint8_t>(s.scolor ^ 0x0f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        keys({K_ENTER});
+        int highlight = 0;
+        menu(&highlight, COUNT, words, descriptions);
+        c.change();
+        highlight = 0;
+        EXPECT_THROW(menu(&highlight, COUNT, words, descriptions), test::script_exhausted);
+        EXPECT_EQ(term.text(0), padded("Alpha  Beta  Apex  delta  Quit"));
+        EXPECT_EQ(term.text(1), padded(""));
+        EXPECT_EQ(term.text(2), padded("First."));
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < COLS; ++col) {
+                const bool alpha = row == 0 && col < 5;
+                ASSERT_EQ(shown_attr(row, col), alpha ? revattr(s.scolor) : s.scolor) << row << "," << col;
+            }
+        EXPECT_EQ(term.shown_row, 2);
+        EXPECT_EQ(term.shown_col, 0);
+    }
+    // A note is drawn on rows that still hold the menu, and so is a second one after it.
+    for (const char* text : {"Noted.", "Noted again."}) {
+        keys({K_ENTER});
+        int highlight = 0;
+        menu(&highlight, COUNT, words, descriptions);
+        menunote(text);
+        EXPECT_THROW(menu(&highlight, COUNT, words, descriptions), test::script_exhausted);
+        EXPECT_EQ(term.text(2), padded(text));
+    }
 }
 
 TEST_F(Menu, AWordPastColumn79StartsRowOne) {

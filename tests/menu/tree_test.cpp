@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "menu/menu.h"
 #include "model/globals.h"
 #include "screen/keys.h"
 #include "screen/video.h"
@@ -372,12 +373,12 @@ TEST_F(Tree, KeysHandedToEachScreen) {
         return more;
     };
     const Case cases[] = {
-        {planwbsmenu, 1103, with({K_CTRL_RIGHT, K_CTRL_PGDN, K_CTRL_PGUP, -140}), {K_CTRL_LEFT, -84, -70, K_F10, K_F1, K_SHIFT_TAB}},
-        {planresmenu, 1202, with({K_CTRL_RIGHT, K_CTRL_PGDN, K_CTRL_PGUP}), {K_CTRL_LEFT, -84, -70, K_F10}},
-        {plandepmenu, 1302, with({K_CTRL_RIGHT, K_CTRL_PGDN, K_CTRL_PGUP}), {K_CTRL_LEFT, -84, -70, K_F10}},
-        {planriskmenu, 1402, with({K_CTRL_PGDN, K_CTRL_PGUP}), {K_CTRL_LEFT, K_CTRL_RIGHT, -117, -84, -70, K_F10}},
-        {planskdmenu, 1503, with({K_CTRL_LEFT, K_CTRL_RIGHT, K_CTRL_PGDN, K_CTRL_PGUP}), {-84, -70, K_F10, K_F1}},
-        {mainmenu, 1000, {}, with({K_CTRL_LEFT, K_CTRL_PGUP, K_F10})},
+        {planwbsmenu, 1103, with({K_CTRL_RIGHT, K_CTRL_PGDN, K_CTRL_PGUP, -140}), {K_CTRL_LEFT, -84, -70, K_F10, K_F1, K_F9, K_SHIFT_TAB}},
+        {planresmenu, 1202, with({K_CTRL_RIGHT, K_CTRL_PGDN, K_CTRL_PGUP}), {K_CTRL_LEFT, -84, -70, K_F10, K_F9}},
+        {plandepmenu, 1302, with({K_CTRL_RIGHT, K_CTRL_PGDN, K_CTRL_PGUP}), {K_CTRL_LEFT, -84, -70, K_F10, K_F9}},
+        {planriskmenu, 1402, with({K_CTRL_PGDN, K_CTRL_PGUP}), {K_CTRL_LEFT, K_CTRL_RIGHT, -117, -84, -70, K_F10, K_F9}},
+        {planskdmenu, 1503, with({K_CTRL_LEFT, K_CTRL_RIGHT, K_CTRL_PGDN, K_CTRL_PGUP, K_F9}), {-84, -70, K_F10, K_F8, K_F1}},
+        {mainmenu, 1000, {}, with({K_CTRL_LEFT, K_CTRL_PGUP, K_F10, K_F9})},
     };
     for (const Case& c : cases) {
         for (int key : c.accepted) {
@@ -390,6 +391,33 @@ TEST_F(Tree, KeysHandedToEachScreen) {
             EXPECT_EQ(c.fn(1), c.quit) << key;
         }
     }
+}
+
+// Ctrl-Z and Ctrl-Y reach every screen as the history's codes, from any menu of its tree.
+TEST_F(Tree, TheHistoryKeysComeBackFromEveryTree) {
+    for (const tree_case& tree : trees) {
+        SCOPED_TRACE(tree.name);
+        for (int key : {K_CTRL_Z, K_CTRL_Y}) {
+            term.script.clear();
+            type(tree.menus.back().path);
+            keys({key});
+            EXPECT_EQ(tree.fn(1), key == K_CTRL_Z ? UNDO : REDO);
+            EXPECT_TRUE(term.script.empty());
+        }
+    }
+}
+
+// A step of the history is named by the word of the item that gives its command's code.
+TEST_F(Tree, EveryPlanningCodeHasTheWordOfItsItem) {
+    for (const tree_case& tree : trees) {
+        if (tree.fn == mainmenu) continue;
+        for (const menu_case& menu : tree.menus)
+            for (const entry& e : menu.items) {
+                if (!e.code) continue;
+                EXPECT_STREQ(command_word(e.code), e.word) << tree.name << " " << e.code;
+            }
+    }
+    EXPECT_STREQ(command_word(1001), "") << "a main menu code";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "model/globals.h"
 #include "model/project.h"
@@ -149,6 +150,28 @@ TEST_F(CostModel, EffortInADayRange) {
     EXPECT_EQ(allocate(10, 1, k), 3);
     k.dur = 0;
     EXPECT_EQ(allocate(10, 10, k), 0);
+}
+
+// The effort over consecutive periods, each added to what its sum held (wrapping at 32 bits).
+TEST_F(CostModel, EffortInConsecutivePeriods) {
+    estimate(0, 120, 0);  // D 10 over days 10-19
+    k.sdate = 10;
+    k.edate = 20;
+    k.dur = 10;
+    struct Case {
+        int from, n;
+        std::vector<uint32_t> held, sums;
+    } cases[] = {
+        {0, 5, {0, 0, 0, 0, 0}, {0, 0, 5, 5, 0}},
+        {8, 4, {1, 2, 3}, {3, 6, 7}},
+        {12, 3, {0xFFFFFFFFu, 0}, {2, 3}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> sums = c.held;
+        allocate_periods(static_cast<int16_t>(c.from), static_cast<int16_t>(c.n), static_cast<int>(sums.size()), k,
+                         sums.data());
+        EXPECT_EQ(sums, c.sums) << c.from << " for " << c.n;
+    }
 }
 
 TEST_F(CostModel, CostChain) {

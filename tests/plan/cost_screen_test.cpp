@@ -394,5 +394,35 @@ TEST_F(LoadingLine, AWaitingKeyLeavesTheOldLine) {
     EXPECT_EQ(row_bytes(24, 31, 49), line("3   "));
 }
 
+// A key typed while the line of a full project is being summed: the line gives way at its next
+// look for a key, leaving the old line. It looks before the first leaf and then every 256
+// leaves, not after each leaf of each period: on a real terminal each look is a system call.
+TEST_F(LoadingLine, AKeyTypedDuringALongLineLeavesTheOldLine) {
+    // A terminal on which a key is typed once the line has looked for one `quiet` times.
+    struct typing_later : test::ScriptTerminal {
+        int looks = 0, quiet = 0;
+        bool key_waiting() override { return ++looks > quiet; }
+    } later;
+    leaves(MAXTASKS - 3, 64, 90);  // 1497 leaves: looks before leaves 1, 257, ..., 1281
+    d.gscale = 90;
+    resources();
+    const std::string old = row_bytes(24, 31, 49);
+    t[1]->res[0].exp *= 2;
+    set_terminal(&later);
+    struct Case {
+        int quiet;
+        bool redrawn;
+        int looks;
+    } cases[] = {{3, false, 4}, {1000000, true, 6}};
+    for (const Case& c : cases) {
+        later.looks = 0;
+        later.quiet = c.quiet;
+        resources();
+        EXPECT_EQ(row_bytes(24, 31, 49) != old, c.redrawn) << c.quiet;
+        EXPECT_EQ(later.looks, c.looks) << c.quiet;
+    }
+    set_terminal(&term);
+}
+
 }  // namespace
 }  // namespace qv

@@ -8,9 +8,12 @@
 
 #include "model/calendar.h"
 #include "model/days.h"
+#include "model/cleanup.h"
 #include "model/globals.h"
 #include "model/project.h"
+#include "model/project_file.h"
 #include "model/stores.h"
+#include "menu/tree.h"
 #include "plan/gantt.h"
 #include "plan/schedule_screen.h"
 #include "screen/keys.h"
@@ -40,6 +43,9 @@ protected:
     void SetUp() override {
         QvTest::SetUp();
         set_gantt_text(gengantt);  // as start-up does
+        plan();
+    }
+    static void plan() {
         test::open_project({{1, 'L', "Build"}, {1, 'L', "Test"}, {1, 'S', "Crane"}});
         p.start = dton(1, 1, 1990);
         set(1, 7, 21);
@@ -181,6 +187,75 @@ TEST_F(Schedule, ShiftModifyAndRangeShiftMarkTheProjectChanged) {
     planskd();
     EXPECT_EQ(+p.changed, 0);
     EXPECT_EQ(+d.gscale, 30);
+}
+
+// ---- F9: scheduling from the links ----------------------------------------------------------
+
+// The description line of the menu, without its padding.
+std::string description(const test::ScriptTerminal& term) {
+    std::string text = term.text(2);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// F9 at the menu: Test follows Build to days 21-35, its bar is drawn there and its early mark
+// goes; the description line says so until the next key, and the project is changed.
+TEST_F(Schedule, F9SchedulesFromTheLinksAndSaysSo) {
+    keys({K_F9});
+    EXPECT_THROW(planskd(), test::script_exhausted);
+    EXPECT_EQ(+t[2]->sdate, 21);
+    EXPECT_EQ(+t[2]->edate, 35);
+    EXPECT_EQ(description(term), "Scheduled from links: 1 task moved.");
+    EXPECT_EQ(term.text(8, 39, 40), std::string(EMPTY).replace(15, 10, 10, '\xdf')) << "days 21-35: columns 15-24";
+    EXPECT_EQ(term.text(7, 39, 40), std::string(EMPTY).replace(5, 10, 10, '\xdf')) << "Build stays";
+    EXPECT_EQ(term.text(8, 6, 1), "L") << "no early mark";
+    EXPECT_EQ(test::cell_attr(8, 6), s.scolor);
+    EXPECT_EQ(+p.changed, 1);
+
+    keys({'x'});  // a key the menu does nothing with
+    EXPECT_THROW(planskdmenu(0), test::script_exhausted);
+    EXPECT_EQ(description(term), "Modify highlighted task in WBS.");
+
+    runcommand(skdscreen, K_F9);  // again: the plan is as its links want it
+    EXPECT_THROW(planskdmenu(0), test::script_exhausted);
+    EXPECT_EQ(description(term), "Nothing to move.");
+}
+
+// A cycle: named by the WBS number of its first task, nothing moved, the early mark kept.
+TEST_F(Schedule, F9NamesACycleAndLeavesIt) {
+    t[1]->dep[0] = {t[2]->chrg, 2, 9, 100};  // Build after Test, which is after Build
+    keys({K_F9});
+    EXPECT_THROW(planskd(), test::script_exhausted);
+    EXPECT_EQ(description(term), "Links form a cycle at task 0. Nothing moved.");
+    EXPECT_EQ(std::vector<int>({t[1]->sdate, t[2]->sdate}), std::vector<int>({7, 14}));
+    EXPECT_EQ(cell_char(8, 6), 175);
+}
+
+// The flagged range is kept, its marks drawn again over the moved bars.
+TEST_F(Schedule, F9KeepsTheFlaggedRange) {
+    open(1);
+    flag(SKD_SCREEN);
+    d.crow = 2;
+    flag(SKD_SCREEN);
+    runcommand(skdscreen, K_F9);
+    EXPECT_EQ(std::vector<int>({d.flag1, d.flag2}), std::vector<int>({1, 2}));
+    EXPECT_EQ(cell_char(8, 6), 176);
+    EXPECT_EQ(row_bytes(8, 39, 40), std::string(EMPTY).replace(15, 10, 10, '\xdf'));
+}
+
+// What a save writes after F9 is what it writes of the same plan given the worked days by hand
+// (Test on days 21-35) and checked as on leaving the screen, the project marked changed.
+TEST_F(Schedule, F9ThenTheSavedBytesAreTheWorkedOnes) {
+    open();
+    runcommand(skdscreen, K_F9);
+    const file_images scheduled = project_images("plan");
+    plan();
+    set(2, 21, 35);
+    cleanup(SKD_SCREEN);
+    p.changed = 1;
+    const file_images worked = project_images("plan");
+    ASSERT_EQ(scheduled.size(), 3u);
+    for (size_t k = 0; k < worked.size(); ++k)
+        EXPECT_TRUE(scheduled[k] == worked[k]) << worked[k].first;
 }
 
 // ---- Modify --------------------------------------------------------------------------------

@@ -3,8 +3,14 @@
 // that stop a report, the company heading, the cut at the line's end and the bar lines.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host/printer.h"
 #include "model/globals.h"
@@ -156,6 +162,44 @@ TEST_F(Output, FailuresStopTheReport) {
     EXPECT_EQ(file_bytes(REPORT_FILE), lines(true, 0, 3, "\r\n") + "\f");
     EXPECT_EQ(rec.screens.size(), 3u) << "no other message";
     EXPECT_EQ(shown("Printer error."), 2);
+}
+
+// A disk report that cannot be written whole (here a file size limit stops it on its third
+// page) shows the message and leaves the file as the job found it: no part of the report.
+TEST_F(Output, ADiskReportThatFailsLeavesNoPartOfItself) {
+    s.dest = DEST_DISK;
+    test::write_bytes(REPORT_FILE, "An earlier report\r\n\f");
+    const std::string before = file_bytes(REPORT_FILE);
+    const std::string two_pages = lines(true, 0, 44, "\r\n") + "\f" + lines(false, 44, 93, "\r\n") + "\f";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t room = before.size() + two_pages.size() + 100;
+        rlimit limit{room, room};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+        // The message is answered; no key is typed ahead to stop the report at a page end.
+        struct answering : test::RecordingTerminal {
+            bool key_waiting() override { return false; }
+        } answers;
+        answers.keys({K_ENTER});
+        set_terminal(&answers);
+        try {
+            const int key = print_job([] { return body_lines(200); });
+            const std::vector<std::string> said = answers.messages();
+            ::_exit(key == K_ESC && said == std::vector<std::string>{"File write error."} ? 0 : 1);
+        } catch (...) {
+            ::_exit(3);
+        }
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the report stopped with the message";
+    EXPECT_EQ(file_bytes(REPORT_FILE), before);
+
+    // Without the limit the same report goes on after the earlier one.
+    EXPECT_EQ(print_job([] { return body_lines(93); }), 0);
+    EXPECT_EQ(file_bytes(REPORT_FILE), before + two_pages);
 }
 
 TEST_F(Output, HeadingIsCentred) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "screen/frame.h"
 #include "screen/terminfo.h"
@@ -23,17 +25,16 @@ frame_codes token_codes(bool erase = true, bool last_cell = true, bool lines = t
         k.delete_line = "<dl>";
         k.insert_line = "<il>";
     }
-    for (int r = 0; r < ROWS; ++r)
-        for (int c = 0; c < COLS; ++c)
-            k.cup.push_back("<" + std::to_string(r) + "," + std::to_string(c) + ">");
-    for (int c = 0; c < COLS; ++c) k.hpa.push_back("<" + std::to_string(c) + ">");
+    k.cup = lazy_codes(ROWS * COLS, [](int i) {
+        return "<" + std::to_string(i / COLS) + "," + std::to_string(i % COLS) + ">";
+    });
+    k.hpa = lazy_codes(COLS, [](int c) { return "<" + std::to_string(c) + ">"; });
     k.cr = "<cr>";
-    if (erase)
-        for (int n = 0; n <= COLS; ++n) k.ech.push_back("<X" + std::to_string(n) + ">");
+    if (erase) k.ech = lazy_codes(COLS + 1, [](int n) { return "<X" + std::to_string(n) + ">"; });
     k.clear = "<clear>";
-    char hex[8];
-    for (int a = 0; a < 256; ++a) {
-        attr_codes& x = k.attrs[static_cast<size_t>(a)];
+    k.attrs = lazy_table<attr_codes>(256, [](int a) {
+        attr_codes x;
+        char hex[8];
         std::snprintf(hex, sizeof hex, "{%02X}", a);
         x.full = hex;
         x.style = static_cast<uint8_t>(a >> 7);
@@ -41,6 +42,10 @@ frame_codes token_codes(bool erase = true, bool last_cell = true, bool lines = t
         x.bg_colour = (a >> 4) & 0x07;
         x.fg = "{f" + std::to_string(x.fg_colour) + "}";
         x.bg = "{b" + std::to_string(x.bg_colour) + "}";
+        return x;
+    });
+    char hex[8];
+    for (int a = 0; a < 256; ++a) {
         bool letter = (a >= '0' && a <= '9') || (a >= 'a' && a <= 'z') || (a >= 'A' && a <= 'Z');
         std::snprintf(hex, sizeof hex, "\\%02x", a);
         std::string glyph = letter ? std::string(1, static_cast<char>(a)) : hex;
@@ -407,6 +412,53 @@ TEST(FrameCodes, FromTheTerminfoEntries) {
         EXPECT_EQ(k.glyphs[205], "\u2550");
         EXPECT_EQ(k.glyphs[0], " ");
     }
+}
+
+// The cursor's places and the attributes are made on first use, after the description they come
+// from is gone and another is in force: each the same bytes as the description gives for it.
+TEST(FrameCodes, CodesMadeOnFirstUseAreTheDescriptionsOwn) {
+    for (const char* type : {"xterm-256color", "tmux-256color", "linux", "vt100"}) {
+        SCOPED_TRACE(type);
+        std::unique_ptr<TerminalDescription> term = TerminalDescription::load(type);
+        ASSERT_NE(term, nullptr);
+        frame_codes k = make_frame_codes(*term, ColourScheme::Sixteen);
+        std::vector<std::string> cup, hpa, ech;
+        for (int i = 0; i < ROWS * COLS; ++i) cup.push_back(term->with("cup", i / COLS, i % COLS));
+        for (int c = 0; c < COLS; ++c) hpa.push_back(term->with("hpa", c));
+        const bool erases = term->flag("bce") && term->str("ech");
+        for (int n = 0; erases && n <= COLS; ++n) ech.push_back(term->with("ech", n));
+        std::vector<std::string> attrs;  // full, fg, bg of each, made while the description is in force
+        const frame_codes early = make_frame_codes(*term, ColourScheme::Sixteen);
+        for (int a = 0; a < 256; ++a)
+            attrs.push_back(early.attrs[a].full + "|" + early.attrs[a].fg + "|" + early.attrs[a].bg);
+        term.reset();
+        std::unique_ptr<TerminalDescription> other = TerminalDescription::load("ansi");
+        ASSERT_NE(other, nullptr);
+        for (int i = ROWS * COLS - 1; i >= 0; --i) ASSERT_EQ(k.cup[i], cup[i]) << i;
+        EXPECT_EQ(k.hpa.empty(), hpa[0].empty());
+        for (int c = 0; !k.hpa.empty() && c < COLS; ++c) ASSERT_EQ(k.hpa[c], hpa[c]) << c;
+        EXPECT_EQ(k.ech.empty(), ech.empty());
+        for (int n = 0; !k.ech.empty() && n <= COLS; ++n) ASSERT_EQ(k.ech[n], ech[n]) << n;
+        for (int a = 255; a >= 0; --a)
+            ASSERT_EQ(k.attrs[a].full + "|" + k.attrs[a].fg + "|" + k.attrs[a].bg, attrs[a]) << a;
+    }
+}
+
+// Each code is made once, when it is first asked for, and never before.
+TEST(FrameCodes, ACodeIsMadeOnceWhenFirstAskedFor) {
+    std::vector<int> made;
+    lazy_codes codes(10, [&made](int i) {
+        made.push_back(i);
+        return std::string(static_cast<size_t>(i + 1), 'x');
+    });
+    EXPECT_TRUE(made.empty());
+    EXPECT_EQ(codes[3], "xxxx");
+    EXPECT_EQ(codes[3], "xxxx");
+    EXPECT_EQ(codes[0], "x");
+    EXPECT_EQ(codes[0], "x");
+    EXPECT_EQ(made, (std::vector<int>{3, 0}));
+    EXPECT_FALSE(codes.empty());
+    EXPECT_TRUE(lazy_codes().empty());
 }
 
 }  // namespace

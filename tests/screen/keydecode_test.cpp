@@ -72,7 +72,7 @@ TEST(KeyTable, EveryCommonSequenceOnceAndEveryKeyReachable) {
         keys.insert(k.code);
     }
     for (const named_key& k : terminfo_keys()) keys.insert(k.code);
-    for (int key : {K_BS, K_SHIFT_TAB, K_F1, K_F2, K_F10, K_HOME, K_UP, K_PGUP, K_LEFT, K_RIGHT,
+    for (int key : {K_BS, K_SHIFT_TAB, K_F1, K_F2, K_F9, K_F10, K_HOME, K_UP, K_PGUP, K_LEFT, K_RIGHT,
                     K_END, K_DOWN, K_PGDN, K_INS, K_DEL, K_CTRL_LEFT, K_CTRL_RIGHT, K_CTRL_PGDN,
                     K_CTRL_PGUP})
         EXPECT_TRUE(keys.count(key)) << key;
@@ -156,7 +156,9 @@ TEST(DecodeKey, TheKeysOfEachTerminalType) {
         {"Esc", K_ESC, {"\x1b", "\x1b", "\x1b", "\x1b"}},
         {"F1", K_F1, {"\x1bOP", "\x1bOP", "\x1bOP", "\x1b[[A"}},
         {"F2", K_F2, {"\x1bOQ", "\x1bOQ", "\x1bOQ", "\x1b[[B"}},
+        {"F9", K_F9, {"\x1b[20~", "\x1b[20~", "\x1b[20~", "\x1b[20~"}},
         {"F10", K_F10, {"\x1b[21~", "\x1b[21~", "\x1b[21~", "\x1b[21~"}},
+        {"Esc 9", K_F9, {"\x1b" "9", "\x1b" "9", "\x1b" "9", "\x1b" "9"}},
         {"Esc 0", K_F10, {"\x1b" "0", "\x1b" "0", "\x1b" "0", "\x1b" "0"}},
         {"Esc 2", K_F2, {"\x1b" "2", "\x1b" "2", "\x1b" "2", "\x1b" "2"}},
         {"é", 130, {"\xc3\xa9", "\xc3\xa9", "\xc3\xa9", "\xc3\xa9"}},

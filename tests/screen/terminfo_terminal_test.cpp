@@ -135,6 +135,8 @@ public:
         master = -1;
     }
 
+    void send_signal(int sig) { kill(pid, sig); }
+
     void resize(int rows, int cols) {
         winsize ws{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
         ioctl(master, TIOCSWINSZ, &ws);
@@ -207,6 +209,8 @@ constexpr KeyCase key_cases[] = {
     {"*", "\x7f", K_BS},             {"*", "\x08", K_BS},
     {"*", "\x1b", K_ESC},            {"*", "\r", K_ENTER},
     {"*", "\t", K_TAB},              {"*", "a", 'a'},
+    // The history's keys: the raw mode keeps the tty from taking Ctrl-Z as a suspension.
+    {"*", "\x1a", K_CTRL_Z},         {"*", "\x19", K_CTRL_Y},
     {"*", "\xc3\xa9", 130},          // é typed in UTF-8
     {"linux", "\x1b[[A", K_F1},      {"linux", "\x1b[[B", K_F2},
     {"linux", "\x1b\t", K_SHIFT_TAB}, {"xterm-256color", "\x1bOw", K_HOME},
@@ -482,25 +486,23 @@ TEST(TerminfoTerminal, ATerminalThatCannotPlaceTheCursorIsRefused) {
     EXPECT_EQ(said, "quorvanteria: Quorvanteria must run in a terminal.\n");
 }
 
-// The program on a full project, as the terminal sees it: the bytes of a cursor step, a page
-// down, a view change and a form opening, each no more than the curses backend sent for the
-// same key when the backend changed (measured with this test).
-TEST(TerminfoTerminal, BytesPerKeyOnAFullProject) {
+// A working directory with the settings file and a project "big" of 1499 tasks saved in it.
+std::filesystem::path full_project_directory() {
     std::filesystem::path dir = temporary_directory();
     std::filesystem::copy_file(QV_SETTINGS_FILE, dir / "xxxx0001");
-    {
-        std::filesystem::path here = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
-        test::open_project(test::sample_outline(MAXTASKS - 1));
-        set_text(p.fname, "big");
-        int saved = save_project();
-        freetasks();
-        std::filesystem::current_path(here);
-        ASSERT_EQ(saved, 0);
-    }
+    std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    test::open_project(test::sample_outline(MAXTASKS - 1));
+    set_text(p.fname, "big");
+    int saved = save_project();
+    freetasks();
+    std::filesystem::current_path(here);
+    EXPECT_EQ(saved, 0);
+    return dir;
+}
 
-    Probe program(Launch{"xterm-256color", false, QV_PROGRAM, dir.string()});
-    ASSERT_TRUE(program.started());
+// The program recalls "big" and opens its WBS screen; the output so far is cleared.
+void open_wbs_screen(Probe& program) {
     auto step = [&program](const char* keys, const char* shows) {
         program.send(keys);
         EXPECT_TRUE(program.wait_output(shows)) << printable(program.output);
@@ -515,6 +517,16 @@ TEST(TerminfoTerminal, BytesPerKeyOnAFullProject) {
     step("q", "Plan a project.");
     step("P", "Enter a project work breakdown structure.");
     step("W", "Maximum tasks: 1499");
+}
+
+// The program on a full project, as the terminal sees it: the bytes of a cursor step, a page
+// down, a view change and a form opening, each no more than the curses backend sent for the
+// same key when the backend changed (measured with this test).
+TEST(TerminfoTerminal, BytesPerKeyOnAFullProject) {
+    std::filesystem::path dir = full_project_directory();
+    Probe program(Launch{"xterm-256color", false, QV_PROGRAM, dir.string()});
+    ASSERT_TRUE(program.started());
+    open_wbs_screen(program);
 
     struct Case {
         const char* key;
@@ -544,6 +556,55 @@ TEST(TerminfoTerminal, BytesPerKeyOnAFullProject) {
             << c.key << ": " << printable(program.output);
     }
     std::filesystem::remove_all(dir);
+}
+
+// Keys that reach the program together act one after another, and only the screen after the
+// last is drawn: five steps of the bar cost the bytes of one move, not five, and the task form
+// then opens on the fifth task.
+TEST(TerminfoTerminal, KeysTypedAheadActInOrderAndAreDrawnAsOneFrame) {
+    std::filesystem::path dir = full_project_directory();
+    Probe program(Launch{"xterm-256color", false, QV_PROGRAM, dir.string()});
+    ASSERT_TRUE(program.started());
+    open_wbs_screen(program);
+    program.send("\x1bOB");
+    program.settle(150ms);
+    const size_t one_step = program.output.size();
+    ASSERT_GT(one_step, 0u);
+    program.send("\x1bOA");
+    program.settle(150ms);
+    program.output.clear();
+
+    program.send("\x1bOB\x1bOB\x1bOB\x1bOB\x1bOB");
+    program.settle(250ms);
+    EXPECT_GT(program.output.size(), 0u);
+    EXPECT_LT(program.output.size(), 2 * one_step) << printable(program.output);
+    program.output.clear();
+    program.send("M");
+    EXPECT_TRUE(program.wait_output("Update WBS - Task")) << printable(program.output);
+    const size_t name = program.output.find("Task Name: ");
+    ASSERT_NE(name, std::string::npos) << printable(program.output);
+    const size_t task = program.output.find("Task ", name + 1);
+    ASSERT_NE(task, std::string::npos) << printable(program.output);
+    EXPECT_EQ(program.output.substr(task, 7), "Task 5\x1b") << printable(program.output);
+    std::filesystem::remove_all(dir);
+}
+
+// The wait for a key sleeps in read(): SIGTERM and SIGHUP end it at once, and the program
+// ends as the signal means with the terminal given back.
+TEST(TerminfoTerminal, TheEndingSignalsEndTheWaitForAKey) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        START_PROBE(probe, "xterm-256color");
+        probe.send("a");
+        ASSERT_EQ(probe.next_line(), "97");
+        probe.settle(100ms);
+        probe.output.clear();
+        probe.send_signal(sig);
+        const int status = probe.wait_exit(2s);
+        ASSERT_NE(status, -1) << "still waiting for a key";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_NE(probe.output.find("\x1b[?1049l"), std::string::npos) << printable(probe.output);
+    }
 }
 
 }  // namespace

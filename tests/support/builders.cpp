@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "model/globals.h"
+#include "model/history.h"
 #include "model/project.h"
 #include "model/outline.h"
 
@@ -50,6 +51,7 @@ void open_project(const std::vector<taskdef>& tasks) {
         d.row[r] = static_cast<int16_t>(task);
         task = nexttask(task);
     }
+    clear_history();  // as a load begins one
 }
 
 std::vector<taskdef> sample_outline(int n) {

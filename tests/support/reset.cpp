@@ -2,9 +2,13 @@
 
 #include <cstring>
 
+#include "menu/menu.h"
 #include "model/globals.h"
+#include "model/history.h"
 #include "model/project.h"
 #include "screen/video.h"
+#include "wbs/outline_view.h"
+#include "wbs/shell.h"
 
 namespace qv::test {
 
@@ -19,6 +23,11 @@ void reset_globals() {
     std::memset(video, 0, sizeof video);
     _cursor = 0;
     hw = {0, 0, CursorShape::Underline};
+    // The hooks start-up sets stay set for the process: each test sets again what it uses.
+    set_gantt_text(nullptr);
+    set_after_plan_command(nullptr);
+    clear_history();
+    menunote("");
 }
 
 }  // namespace qv::test

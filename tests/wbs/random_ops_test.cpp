@@ -1,12 +1,17 @@
-// A seeded random run of the WBS screen: its commands, the range operations, navigation, and
-// Save and Recall between visits, with the invariants and the drawn rows checked after every
-// command. QV_SOAK_SEED picks one seed and QV_SOAK_COMMANDS the number of commands (make soak);
-// without them a short run of a few seeds.
+// A seeded random run of the WBS screen: its commands, the range operations, navigation, Ctrl-Z
+// and Ctrl-Y, and Save and Recall between visits, with the invariants and the drawn rows checked
+// after every command, and the undo history against the project's bytes at each step: every
+// undo and redo gives back the bytes of its moment, and at the end undoing everything gives the
+// bytes before the first step, redoing everything those of the end. QV_SOAK_SEED picks one seed
+// and QV_SOAK_COMMANDS the number of commands (make soak); without them a short run of a few
+// seeds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <sstream>
@@ -15,8 +20,10 @@
 
 #include "files/file_commands.h"
 #include "host/host.h"
+#include "menu/menu.h"
 #include "model/cost_model.h"
 #include "model/globals.h"
+#include "model/history.h"
 #include "model/invariants.h"
 #include "model/project.h"
 #include "model/project_file.h"
@@ -24,6 +31,7 @@
 #include "support/builders.h"
 #include "support/dump.h"
 #include "support/fixture.h"
+#include "support/saved.h"
 #include "wbs/navigation.h"
 #include "wbs/outline_check.h"
 #include "wbs/outline_view.h"
@@ -140,6 +148,8 @@ int view(driver& x) {
     return roll < 55 ? 1115 : roll < 95 ? 1114 : 1116;
 }
 int cursor_key(driver& x) { return x.one_of(cursor_keys); }
+int undo_key(driver&) { return UNDO; }
+int redo_key(driver&) { return REDO; }
 int window(driver& x) {
     x.answers();
     return x.one_of({1117, 1118, 1119});
@@ -168,6 +178,8 @@ constexpr command commands[] = {
     {"shift", 4, shift_range},
     {"extract", 2, extract_range},
     {"insert", 2, insert_file},
+    {"undo", 6, undo_key},
+    {"redo", 3, redo_key},
 };
 constexpr int LEAVE_WEIGHT = 3;  // leaving the screen, a file command, coming back
 
@@ -235,6 +247,88 @@ void first_project(driver& x) {
     ASSERT_EQ(save_project(), 0);
 }
 
+// ---- The history as the run expects it ----------------------------------------------------
+
+using test::saved_files;
+using test::saved_now;
+
+// The project's saved bytes at each boundary between the history's steps: marks[i] as the
+// command of step i began, the last as the history was last used.
+struct expected_history {
+    std::vector<saved_files> marks{saved_files{}};
+    std::size_t done = 0;
+    long steps = 0, undone = 0, redone = 0, deepest = 0;  // for the run's summary
+};
+
+bool history_cleared = false;
+saved_files cleared_with;  // the project as its history last began
+void note_cleared() {
+    history_cleared = true;
+    cleared_with = saved_now();
+}
+
+std::string compared(const saved_files& want, const char* when) {
+    const std::string where = test::saved_difference(want, saved_now());
+    return where.empty() ? "" : std::string(when) + ", the bytes differ at " + where;
+}
+
+const std::string& tasks_of(const saved_files& files) {
+    static const std::string none;
+    return files.empty() ? none : files[2].second;
+}
+
+// Runs a command and follows the history through it: a step it made, or what an undo or a redo
+// must have given back. What is broken, or empty.
+std::string tracked(expected_history& h, int code, const std::function<void()>& call) {
+    saved_files before = saved_now();
+    history_cleared = false;
+    call();
+    if (history_cleared) {
+        h.marks = {cleared_with};
+        h.done = 0;
+        before = cleared_with;
+    }
+    std::string broken;
+    if (code == UNDO) {
+        // On the screen a project's making is not undone: it would leave none.
+        const bool back = h.done > 0 && !h.marks[h.done - 1].empty();
+        if (back) h.marks[h.done--] = before, ++h.undone;
+        broken = compared(back ? h.marks[h.done] : before, "after Ctrl-Z");
+    } else if (code == REDO) {
+        const bool forth = h.done + 1 < h.marks.size();
+        if (forth) h.marks[h.done++] = before, ++h.redone;
+        broken = compared(forth ? h.marks[h.done] : before, "after Ctrl-Y");
+    } else if (undo_count() == h.done + 1 && redo_count() == 0) {
+        h.marks.resize(h.done + 1);
+        h.marks[h.done++] = before;
+        h.marks.push_back(saved_now());
+        ++h.steps;
+        h.deepest = std::max(h.deepest, static_cast<long>(h.done));
+    } else if (tasks_of(before) != tasks_of(saved_now())) {
+        broken = "the task records changed without a step of the history";
+    }
+    if (broken.empty() && (undo_count() != h.done || redo_count() != h.marks.size() - 1 - h.done))
+        broken = "the history holds " + std::to_string(undo_count()) + " steps to undo and " +
+                 std::to_string(redo_count()) + " to redo, not " + std::to_string(h.done) + " and " +
+                 std::to_string(h.marks.size() - 1 - h.done);
+    return broken;
+}
+
+// Undoing everything gives the bytes before the first step, each undo those of its moment;
+// redoing everything then gives the end's bytes.
+std::string undo_and_redo_everything(expected_history& h) {
+    h.marks[h.done] = saved_now();
+    while (h.done > 0) {
+        if (undo(false).description.empty()) return "an undo did nothing";
+        if (std::string b = compared(h.marks[--h.done], "undoing everything"); !b.empty()) return b;
+    }
+    while (h.done + 1 < h.marks.size()) {
+        if (redo().description.empty()) return "a redo did nothing";
+        if (std::string b = compared(h.marks[++h.done], "redoing everything"); !b.empty()) return b;
+    }
+    return "";
+}
+
 // Empty when the status line shows the view level.
 std::string view_shown() {
     char text[16];
@@ -263,6 +357,9 @@ protected:
     void run(unsigned seed, long count) {
         driver x{term, std::mt19937(seed)};
         first_project(x);
+        set_history_cleared(note_cleared);
+        clear_history();  // the project as first_project left it begins the history
+        expected_history h{{cleared_with}};
         bool inside = enter(x);
         int total = LEAVE_WEIGHT;
         for (const command& c : commands) total += c.weight;
@@ -278,24 +375,24 @@ protected:
             try {
                 if (!inside) {
                     done.push_back(std::to_string(step) + " " + name);
-                    inside = enter(x);
+                    broken = tracked(h, 0, [&] { inside = enter(x); });
                 } else if (chosen) {
                     const int code = chosen->prepare(x);
                     name += " " + std::to_string(code);
                     done.push_back(std::to_string(step) + " " + name + " " + keys_of(term));
-                    wbscommand(code);
+                    broken = tracked(h, code, [code] { wbscommand(code); });
                 } else {
                     done.push_back(std::to_string(step) + " " + name);
                     x.answers();  // the check's messages when it cannot fill a gap
-                    leaveplan(WBS_SCREEN);
-                    broken = check_invariants();
+                    broken = tracked(h, 0, [] { leaveplan(WBS_SCREEN); });
+                    if (broken.empty()) broken = check_invariants();
                     if (broken.empty()) {
                         term.script.clear();
-                        file_command(x);
+                        broken = tracked(h, 0, [&] { file_command(x); });
                         done.back() += " p.ntasks " + std::to_string(p.ntasks);
                         term.script.clear();
-                        inside = enter(x);
                     }
+                    if (broken.empty()) broken = tracked(h, 0, [&] { inside = enter(x); });
                 }
             } catch (const test::script_exhausted&) {
                 broken = "the command waited for a key beyond its script";
@@ -304,13 +401,17 @@ protected:
             if (broken.empty() && inside) broken = test::stale_rows(WBS_SCREEN);
             if (broken.empty() && inside) broken = view_shown();
             if (done.size() > 40) done.pop_front();
+            if (broken.empty() && step + 1 == count) broken = undo_and_redo_everything(h);
             if (!broken.empty()) {
                 ADD_FAILURE() << "seed " << seed << ", command " << step << " (" << name
                               << "): " << broken << "\nthe last commands:" << history(done)
                               << "\nthe screen:\n" << test::screen_dump(true);
-                return;
+                break;
             }
         }
+        set_history_cleared(nullptr);
+        std::printf("seed %u: %ld steps of the history, %ld undone and %ld redone one by one, up to %ld deep\n",
+                    seed, h.steps, h.undone, h.redone, h.deepest);
     }
 };
 

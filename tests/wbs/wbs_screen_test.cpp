@@ -416,6 +416,39 @@ TEST_F(WbsScreen, AddingAfterATaskBelowTheViewLevel) {
     }
 }
 
+// Keys typed ahead act one after another without the screens between them being drawn: the
+// screen is drawn once, at the wait on an empty input, and it is the screen the same keys leave
+// when they are typed one at a time.
+TEST_F(WbsScreen, KeysTypedAheadActInOrderAndAreDrawnAsOneFrame) {
+    // A terminal that has read every key of its script already.
+    struct holding : test::ScriptTerminal {
+        bool key_held() override { return !script.empty(); }
+    };
+    const std::vector<int> typed = {K_DOWN, K_DOWN, K_PGDN, K_DOWN, K_UP, K_DOWN, 'v', 'd'};
+    struct outcome {
+        std::string screen;
+        int shows, task;
+    };
+    auto run = [&typed](test::ScriptTerminal& keyboard) {
+        set_terminal(&keyboard);
+        test::open_project(test::sample_outline(60));
+        keyboard.script.assign(typed.begin(), typed.end());
+        EXPECT_THROW(planwbs(), test::script_exhausted) << "waits after the last key";
+        return outcome{std::string(reinterpret_cast<const char*>(keyboard.shown), VIDEO_BYTES),
+                       keyboard.shows, cursor_task()};
+    };
+    holding ahead;
+    const outcome at_once = run(ahead);
+    test::ScriptTerminal one_by_one;
+    const outcome apart = run(one_by_one);
+    set_terminal(&term);
+    EXPECT_EQ(at_once.shows, 1);
+    EXPECT_EQ(apart.shows, static_cast<int>(typed.size()) + 1);
+    EXPECT_EQ(at_once.task, apart.task);
+    EXPECT_NE(at_once.task, 0) << "the keys moved the cursor";
+    EXPECT_TRUE(at_once.screen == apart.screen) << "the same screen after the last key";
+}
+
 TEST_F(WbsScreen, AfterTheCheckInsertsFillersTheRowsFollowTheTable) {
     test::open_project({{1, 'L', "A"}, {1, 'L', "B"}});
     set_text(t[0]->name, "R");

@@ -1,5 +1,5 @@
 // Text, dates and outline numbers for the exports.
-#include "export/fields.h"
+#include "exchange/fields.h"
 
 #include <cstdio>
 
@@ -18,11 +18,34 @@ std::string_view entered_part(std::string_view cp437) {
 
 std::string entered_text(std::string_view cp437) { return cp437_to_utf8(entered_part(cp437)); }
 
-std::string iso_date(int day) {
-    const civil_date date = date_of(static_cast<long long>(p.start) + day);
+void append_escaped(std::string& out, std::string_view text) {
+    for (size_t at; (at = text.find_first_of("&<>\"'")) != std::string_view::npos;) {
+        out += text.substr(0, at);
+        switch (text[at]) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += "&apos;"; break;
+        }
+        text.remove_prefix(at + 1);
+    }
+    out += text;
+}
+
+std::string iso_date(int day) { return iso_day(static_cast<long long>(p.start) + day); }
+
+std::string iso_day(long long number) {
+    const civil_date date = date_of(number);
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
     return text;
+}
+
+std::string text_column(std::string_view cp437, std::size_t width) {
+    std::string text(entered_part(cp437).substr(0, width));
+    text.resize(width, ' ');
+    return cp437_to_utf8(text);
 }
 
 int span_days(const task& k) { return k.edate - k.sdate; }

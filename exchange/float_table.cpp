@@ -1,13 +1,12 @@
 // The float table: the text columns padded in code page 437, so that they count characters,
 // then written in UTF-8.
-#include "export/float_table.h"
+#include "exchange/float_table.h"
 
 #include <cstdio>
 #include <string_view>
 
-#include "export/fields.h"
+#include "exchange/fields.h"
 #include "model/globals.h"
-#include "screen/cp437.h"
 
 namespace qv {
 
@@ -15,12 +14,7 @@ namespace {
 // The WBS and name columns, as wide as their fields.
 constexpr size_t TEXT_WIDTH = 20;
 
-// A field's entered text as a column of the table.
-std::string column(std::string_view field) {
-    std::string cp437(entered_part(field).substr(0, TEXT_WIDTH));
-    cp437.resize(TEXT_WIDTH, ' ');
-    return cp437_to_utf8(cp437);
-}
+std::string column(std::string_view field) { return text_column(field, TEXT_WIDTH); }
 
 std::string figure(const task_float& f, int value) {
     return f.known ? std::to_string(value) : std::string("-");

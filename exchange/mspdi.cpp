@@ -1,13 +1,13 @@
 // Microsoft Project XML: the project header, a 24-hour calendar, the tasks with their links,
 // the employees in use as resources and their estimates as assignments, in the schema's order.
-#include "export/mspdi.h"
+#include "exchange/mspdi.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <string_view>
 
-#include "export/fields.h"
+#include "exchange/fields.h"
 #include "model/globals.h"
 
 namespace qv {
@@ -29,8 +29,8 @@ struct cost_field {
 };
 constexpr cost_field cost_fields[] = {
     {"188743786", "Cost1", "Crashed cost", [](const task& k) { return k.ncost; }},
-    {"188743787", "Cost2", "Burdened cost", [](const task& k) { return k.bcost; }},
-    {"188743788", "Cost3", "Price", [](const task& k) { return k.price; }},
+    {"188743787", "Cost2", BURDENED_COST_ALIAS, [](const task& k) { return k.bcost; }},
+    {"188743788", "Cost3", PRICE_ALIAS, [](const task& k) { return k.price; }},
 };
 
 // An element writer: one element a line, indented by its depth.
@@ -58,7 +58,7 @@ public:
         out += '<';
         out += tag;
         out += '>';
-        escaped(text);
+        append_escaped(out, text);
         out += "</";
         out += tag;
         out += ">\n";
@@ -67,25 +67,6 @@ public:
 
 private:
     void indent() { out.append(static_cast<size_t>(depth) * 2, ' '); }
-    // Text as it may stand in an element: the five markup characters as entities.
-    void escaped(std::string_view text) {
-        for (size_t at; (at = text.find_first_of("&<>\"'")) != std::string_view::npos;) {
-            out += text.substr(0, at);
-            out += entity(text[at]);
-            text.remove_prefix(at + 1);
-        }
-        out += text;
-    }
-    static const char* entity(char c) {
-        switch (c) {
-        case '&': return "&amp;";
-        case '<': return "&lt;";
-        case '>': return "&gt;";
-        case '"': return "&quot;";
-        default: return "&apos;";
-        }
-    }
-
     std::string& out;
     int depth = 0;
 };
@@ -158,17 +139,33 @@ void calendar(xml& x) {
 
 long long uid(int i) { return static_cast<uint16_t>(t[i]->chrg); }
 
+// The lag is the link's percent of the predecessor's duration exactly, not cut to the whole
+// days the link holds here: the percent comes back from it when the document is imported.
 void predecessor(xml& x, const plan_link& l) {
     x.open("PredecessorLink");
     x.leaf("PredecessorUID", uid(l.pred));
     x.leaf("Type", START_TO_START);
-    x.leaf("LinkLag", l.lag * TENTHS_OF_MINUTE_PER_DAY);
+    x.leaf("LinkLag", l.dpct * static_cast<long long>(t[l.pred]->dur) *
+                          (TENTHS_OF_MINUTE_PER_DAY / 100));
     x.leaf("LagFormat", DAYS_FORMAT);
     x.close("PredecessorLink");
 }
 
+// The baseline's record of a task as MSPDI's baseline 0, its days from the baseline's start.
+void baseline_element(xml& x, const baseline& kept, const baseline_task& b) {
+    x.open("Baseline");
+    x.leaf("Number", 0);
+    x.leaf("Start", iso_day(static_cast<long long>(kept.start) + b.sdate) + "T00:00:00");
+    x.leaf("Finish", iso_day(static_cast<long long>(kept.start) + b.edate) + "T00:00:00");
+    x.leaf("Duration", days(b.edate - b.sdate));
+    x.leaf("DurationFormat", DAYS_FORMAT);
+    x.leaf("Cost", cents(b.ncost));
+    x.close("Baseline");
+}
+
 void task_element(xml& x, int i, const outline_place& place, const task_float& f,
-                  const std::vector<plan_link>& links, size_t& next_link) {
+                  const std::vector<plan_link>& links, size_t& next_link,
+                  const baseline_task* kept_task, const baseline* kept) {
     const task& k = *t[i];
     long long work = 0;
     for (const resslot& r : k.res)
@@ -207,15 +204,20 @@ void task_element(xml& x, int i, const outline_place& place, const task_float& f
         x.leaf("Value", cents(c.value(k)));
         x.close("ExtendedAttribute");
     }
+    if (kept_task) baseline_element(x, *kept, *kept_task);
     x.close("Task");
 }
 
-void tasks(xml& x, const std::vector<plan_link>& links, const plan_float& floats) {
+void tasks(xml& x, const std::vector<plan_link>& links, const plan_float& floats,
+           const baseline* kept) {
     const std::vector<outline_place> places = outline_places();
+    std::vector<const baseline_task*> kept_of(UINT16_MAX + 1, nullptr);
+    if (kept)
+        for (const baseline_task& b : kept->tasks) kept_of[b.chrg] = &b;
     size_t next_link = 0;
     x.open("Tasks");
     for (int i = 0; i < p.ntasks; ++i)
-        task_element(x, i, places[i], floats.tasks[i], links, next_link);
+        task_element(x, i, places[i], floats.tasks[i], links, next_link, kept_of[uid(i)], kept);
     x.close("Tasks");
 }
 
@@ -258,14 +260,15 @@ void assignments(xml& x) {
 }
 }  // namespace
 
-std::string mspdi_document(const std::vector<plan_link>& links, const plan_float& floats) {
+std::string mspdi_document(const std::vector<plan_link>& links, const plan_float& floats,
+                           const baseline* kept) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
     out.reserve(static_cast<size_t>(p.ntasks > 0 ? p.ntasks : 0) * 4096);
     xml x(out);
     x.open("Project", " xmlns=\"http://schemas.microsoft.com/project\"");
     header(x);
     calendar(x);
-    tasks(x, links, floats);
+    tasks(x, links, floats, kept);
     resources(x);
     assignments(x);
     x.close("Project");

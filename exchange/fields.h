@@ -1,5 +1,5 @@
-// What every export writes of the records the same way: entered text in UTF-8, ISO dates of
-// task days, and the outline as other planners number it.
+// What every export writes of the records the same way: entered text in UTF-8, markup escaped,
+// ISO dates of task days, and the outline as other planners number it.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,18 @@ template <std::size_t N> std::string entered(const char (&field)[N]) {
     return entered_text(text_of(field));
 }
 
-// "YYYY-MM-DD" of the day `day` counts from the project start p.start.
+// Appends text as it may stand in XML or HTML, in an element or a quoted attribute: the five
+// markup characters as entities.
+void append_escaped(std::string& out, std::string_view text);
+
+// "YYYY-MM-DD" of the day `day` counts from the project start p.start; iso_day of a day
+// number.
 std::string iso_date(int day);
+std::string iso_day(long long number);
+
+// A text field's entered part as a column of a plain-text table: cut to width characters and
+// padded with spaces to them in code page 437, so that they count characters, then in UTF-8.
+std::string text_column(std::string_view cp437, std::size_t width);
 
 // A task's duration as the exports give it: the days from its start to its end. A task's own
 // dur can be less: the project's is its optimum and a parent's its own estimate, while their

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/float.h"
@@ -15,5 +16,10 @@ namespace qv {
 // by spaces), total float and the critical flag of every task in table order. A task without
 // float (on a cycle of links) leaves the last two empty.
 std::string csv_document(const std::vector<plan_link>& links, const plan_float& floats);
+
+// Appends one field of a row, quoted where it holds a comma, a quote or a line break, then a
+// comma, or the row's CR LF when it is the last.
+void csv_field(std::string& out, std::string_view text, bool last = false);
+void csv_field(std::string& out, long long value);
 
 }  // namespace qv
