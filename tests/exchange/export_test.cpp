@@ -18,7 +18,9 @@
 namespace qv {
 namespace {
 
+using test::csv_row;
 using test::run_command;
+using test::run_python;
 
 constexpr const char* PLANNER_STYLESHEET = "/usr/share/planner/stylesheets/msp2planner.xsl";
 
@@ -83,11 +85,6 @@ protected:
         ASSERT_EQ(save_project(), 0);
     }
 
-    // Runs a Python script on the given arguments; its output is the result.
-    test::command_result python(const std::string& script, const std::string& args) {
-        test::write_bytes("check.py", script);
-        return run_command("python3 check.py " + args);
-    }
 };
 
 // Each element's children, by ElementTree, against the sequences of the schema (mspdi_pj12):
@@ -197,7 +194,7 @@ TEST_F(Export, MicrosoftProjectXmlIsWellFormedInTheSchemasOrderWithTheRecordsFig
     const auto lint = run_command("xmllint --noout launch.xml");
     EXPECT_EQ(lint.status, 0) << "xmllint (libxml2-utils) on the export: " << lint.err;
 
-    const auto read = python(MSPDI_CHECK, "launch.xml");
+    const auto read = run_python(MSPDI_CHECK, "launch.xml");
     ASSERT_EQ(read.status, 0) << read.err;
     // Days are of 24 hours: slack and lag in tenths of a minute, 14400 a day; money in cents.
     const std::string want = std::string("launch|Launch|Ann O'Hara & Co|2025-03-03T00:00:00|") +
@@ -268,7 +265,7 @@ TEST_F(Export, GnomePlannerImportsEveryTaskWithItsLevelDatesAndLinks) {
         run_command(std::string("xsltproc ") + PLANNER_STYLESHEET + " launch.xml >launch.planner");
     ASSERT_EQ(imported.status, 0) << "xsltproc: " << imported.err;
 
-    const auto read = python(PLANNER_READ, "launch.planner");
+    const auto read = run_python(PLANNER_READ, "launch.planner");
     ASSERT_EQ(read.status, 0) << read.err;
     // Task ids are the rows; the project row is the project itself, not a task.
     const std::string want = std::string("Launch|Ann O'Hara & Co|20250303T000000Z\n") +
@@ -291,48 +288,33 @@ TEST_F(Export, GnomePlannerImportsEveryTaskWithItsLevelDatesAndLinks) {
     EXPECT_EQ(read.out, want);
 }
 
-// Every row as Python's csv module reads it, the fields joined by the unit separator (a byte
-// no export holds).
-constexpr const char* CSV_READ = R"(
-import csv, sys
-with open(sys.argv[1], newline='', encoding='utf-8') as f:
-    for row in csv.reader(f, strict=True):
-        print('\x1f'.join(row))
-)";
-
-std::string row(const std::vector<std::string>& fields) {
-    std::string line;
-    for (size_t k = 0; k < fields.size(); ++k) line += (k ? "\x1f" : "") + fields[k];
-    return line + "\n";
-}
-
 TEST_F(Export, PythonsCsvReaderReadsEveryRowBack) {
     const auto exported = run_command(test::program() + " --export launch --format csv");
     ASSERT_EQ(exported.status, 0) << exported.err;
     EXPECT_EQ(exported.err, "");
     test::write_bytes("launch.csv", exported.out);
-    const auto read = python(CSV_READ, "launch.csv");
+    const auto read = run_python(test::CSV_READ, "launch.csv");
     ASSERT_EQ(read.status, 0) << read.err;
     const std::string want =
-        row({"WBS", "Name", "Type", "Level", "Category", "Start", "End", "Duration", "Cost",
-             "Burdened cost", "Price", "Percent complete", "Hours worked", "Hours billed",
-             "Dollars charged", "Predecessors", "Total float", "Critical"}) +
-        row({"", "Launch", "P", "0", "system", "2025-03-03", "2025-04-02", "30", "0", "0", "0",
-             "0", "0.0", "0.0", "0", "", "0", "yes"}) +
-        row({"0.", "Design", "L", "1", "system design", "2025-03-03", "2025-03-13", "10",
-             "3100", "4650", "5580", "100", "31.2", "30.0", "2000", "", "0", "yes"}) +
-        row({"1.", "Build", "L", "1", "", "2025-03-13", "2025-03-28", "15", "0", "0", "0", "0",
-             "0.0", "0.0", "0", "0.", "0", "yes"}) +
-        row({"1.0.", "Frame", "L", "2", "", "2025-03-13", "2025-03-21", "8", "0", "0", "0", "50",
-             "0.0", "0.0", "0", "", "0", "yes"}) +
-        row({"1.1.", "Wire", "L", "2", "", "2025-03-21", "2025-03-28", "7", "0", "0", "0", "0",
-             "0.0", "0.0", "0", "1.0.", "0", "yes"}) +
-        row({"2.", TRICKY_UTF8, "S", "1", "docs, print", "2025-03-08", "2025-03-15", "7", "1200",
-             "1800", "2160", "0", "0.0", "0.0", "0", "0.", "10", "no"}) +
-        row({"3.", "Print", "L", "1", "", "2025-03-15", "2025-03-18", "3", "0", "0", "0", "0",
-             "0.0", "0.0", "0", "2.", "10", "no"}) +
-        row({"4.", "Test", "L", "1", "", "2025-03-28", "2025-04-02", "5", "0", "0", "0", "0",
-             "0.0", "0.0", "0", "1. 3.", "0", "yes"});
+        csv_row({"WBS", "Name", "Type", "Level", "Category", "Start", "End", "Duration", "Cost",
+                 "Burdened cost", "Price", "Percent complete", "Hours worked", "Hours billed",
+                 "Dollars charged", "Predecessors", "Total float", "Critical"}) +
+        csv_row({"", "Launch", "P", "0", "system", "2025-03-03", "2025-04-02", "30", "0", "0", "0",
+                 "0", "0.0", "0.0", "0", "", "0", "yes"}) +
+        csv_row({"0.", "Design", "L", "1", "system design", "2025-03-03", "2025-03-13", "10",
+                 "3100", "4650", "5580", "100", "31.2", "30.0", "2000", "", "0", "yes"}) +
+        csv_row({"1.", "Build", "L", "1", "", "2025-03-13", "2025-03-28", "15", "0", "0", "0", "0",
+                 "0.0", "0.0", "0", "0.", "0", "yes"}) +
+        csv_row({"1.0.", "Frame", "L", "2", "", "2025-03-13", "2025-03-21", "8", "0", "0", "0",
+                 "50", "0.0", "0.0", "0", "", "0", "yes"}) +
+        csv_row({"1.1.", "Wire", "L", "2", "", "2025-03-21", "2025-03-28", "7", "0", "0", "0", "0",
+                 "0.0", "0.0", "0", "1.0.", "0", "yes"}) +
+        csv_row({"2.", TRICKY_UTF8, "S", "1", "docs, print", "2025-03-08", "2025-03-15", "7",
+                 "1200", "1800", "2160", "0", "0.0", "0.0", "0", "0.", "10", "no"}) +
+        csv_row({"3.", "Print", "L", "1", "", "2025-03-15", "2025-03-18", "3", "0", "0", "0", "0",
+                 "0.0", "0.0", "0", "2.", "10", "no"}) +
+        csv_row({"4.", "Test", "L", "1", "", "2025-03-28", "2025-04-02", "5", "0", "0", "0", "0",
+                 "0.0", "0.0", "0", "1. 3.", "0", "yes"});
     EXPECT_EQ(read.out, want);
     // RFC 4180 ends every line with CR LF.
     size_t lines = 0, crlf = 0;

@@ -22,7 +22,9 @@
 namespace qv {
 namespace {
 
+using test::csv_row;
 using test::run_command;
+using test::run_python;
 
 class Status : public test::QvTest {
 protected:
@@ -39,10 +41,6 @@ protected:
         EXPECT_EQ(save_project(), 0);
         EXPECT_TRUE(save_baseline("launch", kept));
         return run_command(test::program() + " " + args);
-    }
-    test::command_result python(const std::string& script, const std::string& args) {
-        test::write_bytes("check.py", script);
-        return run_command("python3 check.py " + args);
     }
     baseline kept;
 };
@@ -126,45 +124,31 @@ TEST_F(Status, ANewTaskOverTasksOfTheBaselineShowsTheirBudget) {
     EXPECT_NE(csv.find("\r\n1.,Extra,0,0,0,0,0,0,,,0,0,new\r\n"), std::string::npos) << csv;
 }
 
-// Every row as Python's csv module reads it, the fields joined by the unit separator.
-constexpr const char* CSV_READ = R"(
-import csv, sys
-with open(sys.argv[1], newline='', encoding='utf-8') as f:
-    for row in csv.reader(f, strict=True):
-        print('\x1f'.join(row))
-)";
-
-std::string row(const std::vector<std::string>& fields) {
-    std::string line;
-    for (size_t k = 0; k < fields.size(); ++k) line += (k ? "\x1f" : "") + fields[k];
-    return line + "\n";
-}
-
 TEST_F(Status, PythonsCsvReaderReadsTheStatusBack) {
     set_text(t[6]->name, "M\x81ller, \"Q\" caf\x82");  // Review: a comma, quotes, two letters
     const auto status = program("--status launch --date 2025-03-18 --format csv --output s.csv");
     ASSERT_EQ(status.status, 0) << status.err;
     EXPECT_EQ(status.out, "");
     EXPECT_EQ(status.err, "");
-    const auto read = python(CSV_READ, "s.csv");
+    const auto read = run_python(test::CSV_READ, "s.csv");
     ASSERT_EQ(read.status, 0) << read.err;
     const std::string want =
-        row({"WBS", "Name", "BAC", "PV", "EV", "AC", "SV", "CV", "SPI", "CPI", "EAC", "VAC",
-             "Status"}) +
-        row({"0.", "Design", "1000", "1000", "1000", "1200", "0", "-200", "1.00", "0.83", "1200",
-             "-200", ""}) +
-        row({"1.", "Build", "5000", "1000", "800", "0", "-200", "800", "0.80", "", "5000", "0",
-             ""}) +
-        row({"1.0.", "Frame", "2000", "1000", "800", "0", "-200", "800", "0.80", "", "2000", "0",
-             ""}) +
-        row({"1.1.", "Wire", "3000", "0", "0", "0", "0", "0", "", "", "3000", "0", ""}) +
-        row({"2.", "Print", "500", "500", "0", "300", "-500", "-300", "0.00", "0.00", "", "",
-             ""}) +
-        row({"3.", "M\xc3\xbcller, \"Q\" caf\xc3\xa9", "0", "0", "0", "100", "0", "-100", "",
-             "0.00", "", "", "new"}) +
-        row({"3.", "Old", "700", "", "", "", "", "", "", "", "", "", "removed"}) +
-        row({"", "Launch", "6500", "2500", "1800", "1600", "-700", "200", "0.72", "1.13", "5778",
-             "722", ""});
+        csv_row({"WBS", "Name", "BAC", "PV", "EV", "AC", "SV", "CV", "SPI", "CPI", "EAC", "VAC",
+                 "Status"}) +
+        csv_row({"0.", "Design", "1000", "1000", "1000", "1200", "0", "-200", "1.00", "0.83",
+                 "1200", "-200", ""}) +
+        csv_row({"1.", "Build", "5000", "1000", "800", "0", "-200", "800", "0.80", "", "5000", "0",
+                 ""}) +
+        csv_row({"1.0.", "Frame", "2000", "1000", "800", "0", "-200", "800", "0.80", "", "2000",
+                 "0", ""}) +
+        csv_row({"1.1.", "Wire", "3000", "0", "0", "0", "0", "0", "", "", "3000", "0", ""}) +
+        csv_row(
+            {"2.", "Print", "500", "500", "0", "300", "-500", "-300", "0.00", "0.00", "", "", ""}) +
+        csv_row({"3.", "M\xc3\xbcller, \"Q\" caf\xc3\xa9", "0", "0", "0", "100", "0", "-100", "",
+                 "0.00", "", "", "new"}) +
+        csv_row({"3.", "Old", "700", "", "", "", "", "", "", "", "", "", "removed"}) +
+        csv_row({"", "Launch", "6500", "2500", "1800", "1600", "-700", "200", "0.72", "1.13",
+                 "5778", "722", ""});
     EXPECT_EQ(read.out, want);
     const std::string bytes = test::file_bytes("s.csv");
     size_t lines = 0, crlf = 0;
@@ -200,7 +184,7 @@ TEST_F(Status, TheMspdiExportWritesTheBaseline) {
     EXPECT_EQ(exported.err, "");
     const auto lint = run_command("xmllint --noout launch.xml");
     EXPECT_EQ(lint.status, 0) << lint.err;
-    const auto read = python(BASELINE_READ, "launch.xml");
+    const auto read = run_python(BASELINE_READ, "launch.xml");
     ASSERT_EQ(read.status, 0) << read.err;
     // Number 0, start, finish, duration in hours of days of 24, its format (days), the crashed
     // cost in cents; Review (7), added since, has none, and Old is no task to carry one.

@@ -27,4 +27,22 @@ command_result run_command(const std::string& command) {
 
 std::string program() { return std::string("'") + QV_PROGRAM + "'"; }
 
+command_result run_python(const std::string& script, const std::string& args) {
+    write_bytes("check.py", script);
+    return run_command("python3 check.py " + args);
+}
+
+const char* const CSV_READ = R"(
+import csv, sys
+with open(sys.argv[1], newline='', encoding='utf-8') as f:
+    for row in csv.reader(f, strict=True):
+        print('\x1f'.join(row))
+)";
+
+std::string csv_row(const std::vector<std::string>& fields) {
+    std::string line;
+    for (size_t k = 0; k < fields.size(); ++k) line += (k ? "\x1f" : "") + fields[k];
+    return line + "\n";
+}
+
 }  // namespace qv::test

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace qv::test {
 
@@ -15,5 +16,14 @@ command_result run_command(const std::string& command);
 
 // The program under test, quoted for the shell.
 std::string program();
+
+// Runs a Python script, written to a file of the working directory, on the given arguments.
+command_result run_python(const std::string& script, const std::string& args);
+
+// A Python script that prints every row of the CSV file it is given as Python's csv module
+// reads it, the fields joined by the unit separator (a byte no export holds); csv_row is such a
+// line, made from the fields a test expects.
+extern const char* const CSV_READ;
+std::string csv_row(const std::vector<std::string>& fields);
 
 }  // namespace qv::test
