@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -275,6 +276,27 @@ std::vector<std::string> split(const std::string& line, char by = '|') {
     return fields;
 }
 
+// The y of an amount on a dollar axis, from the axis' labels (the lines of `kind`: y, then the
+// amount as the label writes it), each label's y read off the page.
+std::function<double(double)> dollar_axis(const std::vector<std::string>& lines,
+                                          std::string_view kind) {
+    std::map<long long, double> y_of;
+    for (const std::string& label : of_kind(lines, kind)) {
+        const std::vector<std::string> f = split(label);
+        std::string digits;
+        for (char c : f[1])
+            if (c == '-' || (c >= '0' && c <= '9')) digits += c;
+        y_of[std::stoll(digits)] = std::stod(f[0]);
+    }
+    EXPECT_GE(y_of.size(), 2u) << kind;
+    if (y_of.size() < 2) return [](double) { return 0.0; };
+    const auto [low, y_low] = *y_of.begin();
+    const auto [high, y_high] = *y_of.rbegin();
+    return [=](double amount) {
+        return y_low + (amount - low) * (y_high - y_low) / static_cast<double>(high - low);
+    };
+}
+
 TEST_F(HtmlPage, EachTaskIsOneMarkOfItsKindOnTheDayScaleWithItsChargeNumberAndTitle) {
     open_page_plan();
     const std::vector<std::string> lines = page_of_plan(12);
@@ -495,21 +517,7 @@ TEST_F(HtmlPage, TheCashFlowsFiguresAreTheFinancialReportsUnderEveryPaymentType)
         const std::vector<monthfigures> months = monthly_figures(e);
         ASSERT_GT(months.size(), 2u) << "payment type " << paytype;
         const std::vector<std::string> lines = page_of_plan(0);
-        // The axis: y of each labelled amount.
-        std::map<long long, double> y_of;
-        for (const std::string& label : of_kind(lines, "dollars")) {
-            const std::vector<std::string> f = split(label);
-            std::string digits;
-            for (char c : f[1])
-                if (c == '-' || (c >= '0' && c <= '9')) digits += c;
-            y_of[std::stoll(digits)] = std::stod(f[0]);
-        }
-        ASSERT_GE(y_of.size(), 2u);
-        const auto [low, y_low] = *y_of.begin();
-        const auto [high, y_high] = *y_of.rbegin();
-        const auto y = [&](double amount) {
-            return y_low + (amount - low) * (y_high - y_low) / static_cast<double>(high - low);
-        };
+        const auto y = dollar_axis(lines, "dollars");
         const std::vector<std::string> sales = of_kind(lines, "sales");
         const std::vector<std::string> cos = of_kind(lines, "cos");
         const std::vector<std::string> cash = of_kind(lines, "cash");
@@ -670,20 +678,7 @@ TEST_F(HtmlPage, TheEarnedValuePointsAreTheMonthByMonthFigures) {
         const baseline kept = test::open_earned_value_example();
         const std::vector<ev_month> months = earned_value_by_month(kept, p.start + made);
         const std::vector<std::string> lines = page_of_plan(made, &kept);
-        std::map<long long, double> y_of;
-        for (const std::string& label : of_kind(lines, "ev-dollars")) {
-            const std::vector<std::string> f = split(label);
-            std::string digits;
-            for (char c : f[1])
-                if (c == '-' || (c >= '0' && c <= '9')) digits += c;
-            y_of[std::stoll(digits)] = std::stod(f[0]);
-        }
-        ASSERT_GE(y_of.size(), 2u);
-        const auto [low, y_low] = *y_of.begin();
-        const auto [high, y_high] = *y_of.rbegin();
-        const auto y = [&](double amount) {
-            return y_low + (amount - low) * (y_high - y_low) / static_cast<double>(high - low);
-        };
+        const auto y = dollar_axis(lines, "ev-dollars");
         const size_t actual = static_cast<size_t>(
             std::count_if(months.begin(), months.end(), [](const ev_month& m) { return m.actual; }));
         ASSERT_GT(actual, 0u);
