@@ -68,10 +68,11 @@ void BM_StepRangeDelete1000(benchmark::State& state) {
     state.counters["tasks left"] = p.ntasks;
 }
 
-void BM_UndoOneTask(benchmark::State& state) {
+// Ctrl-Z after one step of the command given (the step redone between rounds, untimed).
+void BM_Undo(benchmark::State& state, const char* word, void (*command)()) {
     open_full();
-    begin_step("Modify");
-    modify_one(1);
+    begin_step(word);
+    command();
     end_step();
     for (auto _ : state) {
         benchmark::DoNotOptimize(undo(false));
@@ -81,18 +82,7 @@ void BM_UndoOneTask(benchmark::State& state) {
     }
 }
 
-void BM_UndoRangeDelete1000(benchmark::State& state) {
-    open_full();
-    begin_step("Delete");
-    delete_thousand();
-    end_step();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(undo(false));
-        state.PauseTiming();
-        redo();
-        state.ResumeTiming();
-    }
-}
+void modify_first() { modify_one(1); }
 
 // Ctrl-Z at the WBS screen's menu after a one-task change: the step undone, the screen drawn.
 void BM_CtrlZOnTheWbsScreen(benchmark::State& state) {
@@ -111,8 +101,9 @@ void BM_CtrlZOnTheWbsScreen(benchmark::State& state) {
 
 BENCHMARK(BM_StepOneTask);
 BENCHMARK(BM_StepRangeDelete1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UndoOneTask);
-BENCHMARK(BM_UndoRangeDelete1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Undo, OneTask, "Modify", modify_first);
+BENCHMARK_CAPTURE(BM_Undo, RangeDelete1000, "Delete", delete_thousand)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CtrlZOnTheWbsScreen);
 
 }  // namespace

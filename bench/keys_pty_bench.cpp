@@ -14,21 +14,6 @@ constexpr const char* UP = "\x1bOA";
 constexpr const char* PAGE_DOWN = "\x1b[6~";
 constexpr const char* HOME = "\x1b[H";
 
-// The settings file, the project BIG of 1499 tasks with figures, and the outline's text.
-const workdir& shared() {
-    static const workdir dir;
-    static const bool filled = [] {
-        std::filesystem::copy_file(std::string(QV_BENCH_DATA) + "/xxxx0001", dir.path() + "/xxxx0001");
-        test::open_project(test::sample_outline(MAXTASKS - 1));
-        fill_project();
-        save_in(dir.path(), "BIG");
-        outline_text(dir.path(), MAXTASKS);
-        return true;
-    }();
-    (void)filled;
-    return dir;
-}
-
 std::string repeat(const std::string& keys, int n) {
     std::string all;
     for (int i = 0; i < n; ++i) all += keys;
@@ -58,18 +43,18 @@ const motion view = {"G750\rV" + repeat("D", 8), [] { return in_turn({"D", "I"})
 void BM_PtyKeys(benchmark::State& state, char screen, const motion* m) {
     std::vector<contender> all;
     for (const build& b : builds()) {
-        contender c = in_copy(b.name, shared().path());
+        contender c = in_copy(b.name, big_project_folder().path());
         c.session = program_on(b.path, c.dir->path(), "BIG", screen);
         if (c.session) step(*c.session, m->ready);
         c.next = m->keys();
         all.push_back(std::move(c));
     }
-    contender floor = in_copy("floor", shared().path());
+    contender floor = in_copy("floor", big_project_folder().path());
     floor.session = floor_key(floor.dir->path());
     floor.next = m->keys();
     all.push_back(std::move(floor));
     if (m->vim_keys && !vim_path().empty()) {
-        contender vim = in_copy("vim", shared().path());
+        contender vim = in_copy("vim", big_project_folder().path());
         vim.session = vim_on(vim.dir->path() + "/outline.txt", vim.dir->path());
         if (vim.session && !m->vim_ready.empty()) step(*vim.session, m->vim_ready);
         vim.next = m->vim_keys();

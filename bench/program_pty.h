@@ -31,6 +31,8 @@
 #include <string_view>
 #include <vector>
 
+#include "projects.h"
+
 namespace qv::bench {
 
 using namespace std::chrono_literals;
@@ -453,6 +455,23 @@ inline std::unique_ptr<Session> program_on(const std::string& path, const std::s
     if (!s || !step(*s, "P", "Enter a project work breakdown structure.")) return nullptr;
     step(*s, std::string(1, screen));
     return s;
+}
+
+// A folder for the run with the settings file, the project BIG of 1499 tasks with figures on
+// every task, and its outline as text for vim.
+inline const workdir& big_project_folder() {
+    static const workdir dir;
+    static const bool filled = [] {
+        std::filesystem::copy_file(std::string(QV_BENCH_DATA) + "/xxxx0001",
+                                   dir.path() + "/xxxx0001");
+        test::open_project(test::sample_outline(MAXTASKS - 1));
+        fill_project();
+        save_in(dir.path(), "BIG");
+        outline_text(dir.path(), MAXTASKS);
+        return true;
+    }();
+    (void)filled;
+    return dir;
 }
 
 }  // namespace qv::bench

@@ -9,20 +9,6 @@ namespace {
 
 using namespace bench;
 
-// The settings file and the project BIG of 1499 tasks with figures on every task.
-const workdir& shared() {
-    static const workdir dir;
-    static const bool filled = [] {
-        std::filesystem::copy_file(std::string(QV_BENCH_DATA) + "/xxxx0001", dir.path() + "/xxxx0001");
-        test::open_project(test::sample_outline(MAXTASKS - 1));
-        fill_project();
-        save_in(dir.path(), "BIG");
-        return true;
-    }();
-    (void)filled;
-    return dir;
-}
-
 // The program at the Report menu with the disk as the destination and the project saved as it
 // was recalled, so that no report asks to save it.
 std::unique_ptr<Session> reporting(const std::string& path, const std::string& dir) {
@@ -42,7 +28,7 @@ std::unique_ptr<Session> reporting(const std::string& path, const std::string& d
 void BM_PtyDiskReport(benchmark::State& state, const char* path) {
     std::vector<contender> all;
     for (const build& b : builds()) {
-        contender c = in_copy(b.name, shared().path());
+        contender c = in_copy(b.name, big_project_folder().path());
         c.session = reporting(b.path, c.dir->path());
         const std::string_view letters = path;
         const std::string menu(letters.substr(0, letters.size() - 1)), last(1, letters.back());

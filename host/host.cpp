@@ -196,7 +196,14 @@ constexpr std::string_view RECORD_HEAD = "quorvanteria intent 1\n";
 
 // The helpers of a replacement carry the number of the process that makes them (".1234"), so
 // that two copies replacing the same files at once never share one.
-std::string own_tag() { return "." + std::to_string(::getpid()); }
+// A process's tag. (Put together without operator+, whose inlining GCC 12 at -O3 takes for an
+// overlapping copy and warns about.)
+std::string pid_tag(long pid) {
+    std::string tag = std::to_string(pid);
+    tag.insert(tag.begin(), '.');
+    return tag;
+}
+std::string own_tag() { return pid_tag(::getpid()); }
 std::string temp_of(const std::string& file, const std::string& tag) { return file + tag + TEMP; }
 std::string old_of(const std::string& file, const std::string& tag) { return file + tag + OLD; }
 
@@ -485,7 +492,7 @@ void settle_record(const std::string& record) {
         ::close(fd);
         return;
     }
-    const std::string tag = "." + std::to_string(tag_pid(record, INTENT));
+    const std::string tag = pid_tag(tag_pid(record, INTENT));
     std::string text;
     read_file(record, text);
     std::vector<member> set;
@@ -649,7 +656,7 @@ void settle_leftovers(const std::vector<std::string>& patterns) {
 }
 
 std::string helper_name(const std::string& file, replace_helper kind, long pid) {
-    const std::string tag = "." + std::to_string(pid > 0 ? pid : static_cast<long>(::getpid()));
+    const std::string tag = pid > 0 ? pid_tag(pid) : own_tag();
     switch (kind) {
     case replace_helper::temporary: return temp_of(file, tag);
     case replace_helper::old_link: return old_of(file, tag);
