@@ -53,13 +53,14 @@ void BM_PtyKeys(benchmark::State& state, char screen, const motion* m) {
     floor.session = floor_key(floor.dir->path());
     floor.next = m->keys();
     all.push_back(std::move(floor));
-    if (m->vim_keys && !vim_path().empty()) {
-        contender vim = in_copy("vim", big_project_folder().path());
-        vim.session = vim_on(vim.dir->path() + "/outline.txt", vim.dir->path());
-        if (vim.session && !m->vim_ready.empty()) step(*vim.session, m->vim_ready);
-        vim.next = m->vim_keys();
-        all.push_back(std::move(vim));
-    }
+    if (m->vim_keys && !vim_path().empty())
+        for (vim_kind kind : {vim_kind::delivered, vim_kind::bare}) {
+            contender vim = in_copy(vim_name(kind), big_project_folder().path());
+            vim.session = vim_on(kind, vim.dir->path() + "/outline.txt", vim.dir->path());
+            if (vim.session && !m->vim_ready.empty()) step(*vim.session, m->vim_ready);
+            vim.next = m->vim_keys();
+            all.push_back(std::move(vim));
+        }
     run_rounds(state, all);
 }
 

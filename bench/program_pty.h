@@ -403,9 +403,19 @@ inline std::string outline_text(const std::string& dir, int tasks) {
     return name;
 }
 
+// How vim is started: as a person with no vimrc of their own starts it (--clean: its delivered
+// defaults, no swap file here so that the disk stays out of it), or bare (-u NONE -N: no
+// settings at all, the least vim does for a key).
+enum class vim_kind { delivered, bare };
+inline std::vector<std::string> vim_argv(vim_kind kind, const std::string& file) {
+    if (kind == vim_kind::bare) return {vim_path(), "-u", "NONE", "-N", "-n", file};
+    return {vim_path(), "--clean", "-n", file};
+}
+inline const char* vim_name(vim_kind kind) { return kind == vim_kind::bare ? "vim_bare" : "vim"; }
+
 // vim on the outline's text file, at its first screen.
-inline std::unique_ptr<Session> vim_on(const std::string& file, const std::string& dir) {
-    return start({vim_path(), "-u", "NONE", "-N", "-n", file}, dir, "Task 1");
+inline std::unique_ptr<Session> vim_on(vim_kind kind, const std::string& file, const std::string& dir) {
+    return start(vim_argv(kind, file), dir, "Task 1");
 }
 
 // The floor program, waiting for its first key.

@@ -21,7 +21,9 @@ void BM_PtyStartUp(benchmark::State& state) {
     std::vector<starter> starters;
     for (const build& b : builds()) starters.push_back({b.name, {b.path}, "Any Key to Continue"});
     if (!less_path().empty()) starters.push_back({"less", {less_path(), text}, "Task 1"});
-    if (!vim_path().empty()) starters.push_back({"vim", {vim_path(), "-u", "NONE", "-N", "-n", text}, "Task 1"});
+    if (!vim_path().empty())
+        for (vim_kind kind : {vim_kind::delivered, vim_kind::bare})
+            starters.push_back({vim_name(kind), vim_argv(kind, text), "Task 1"});
     std::vector<contender> all(starters.size());
     for (auto _ : state) {
         for (std::size_t i = 0; i < starters.size(); ++i) {

@@ -3,7 +3,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -101,6 +100,38 @@ std::optional<std::int64_t> file_written(const std::string& name) {
     return std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
 }
 
+// fnmatch() matched these in the multibyte way of a UTF-8 locale, converting both to wide
+// characters each time: a third of the start-up's own work in a folder of a few files.
+bool wildcard_match(std::string_view pattern, std::string_view name) {
+    if (!name.empty() && name[0] == '.' && (pattern.empty() || pattern[0] != '.')) return false;
+    auto next_char = [&](std::size_t n) {  // past the UTF-8 character at n
+        ++n;
+        while (n < name.size() && (static_cast<unsigned char>(name[n]) & 0xc0) == 0x80) ++n;
+        return n;
+    };
+    std::size_t p = 0, n = 0;
+    std::size_t star = std::string_view::npos, resume = 0;  // the last "*", and where it took up to
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = n;
+        } else if (p < pattern.size() && pattern[p] == '?') {
+            ++p;
+            n = next_char(n);
+        } else if (p < pattern.size() && pattern[p] == name[n]) {
+            ++p;
+            ++n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = resume = next_char(resume);
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
 std::vector<std::string> find_files(const std::string& pattern) {
     std::vector<std::string> names;
     std::size_t slash = pattern.rfind('/');
@@ -109,7 +140,7 @@ std::vector<std::string> find_files(const std::string& pattern) {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return names;
     while (dirent* e = ::readdir(dir)) {
-        if (::fnmatch(match.c_str(), e->d_name, FNM_PERIOD) != 0) continue;
+        if (!wildcard_match(match, e->d_name)) continue;
         if (file_exists(folder + e->d_name)) names.emplace_back(e->d_name);
     }
     ::closedir(dir);
@@ -644,7 +675,7 @@ void settle_leftovers(const std::vector<std::string>& patterns) {
         for (const char* helper : {TEMP, OLD}) {
             if (!std::string_view(e->d_name).ends_with(helper)) continue;
             for (const std::string& pattern : patterns)
-                if (::fnmatch((pattern + ".*" + helper).c_str(), e->d_name, FNM_PERIOD) == 0 &&
+                if (wildcard_match(pattern + ".*" + helper, e->d_name) &&
                     file_exists(e->d_name))
                     leftovers.emplace_back(e->d_name);
         }

@@ -32,6 +32,10 @@ bool delete_file(const std::string& name);
 // When a file was last written, in nanoseconds since 1970; nothing when it is not there.
 std::optional<std::int64_t> file_written(const std::string& name);
 
+// Whether a file name matches a wildcard pattern: "*" any run of characters, "?" one character
+// (of UTF-8), every other byte itself; a name's leading "." only by a "." of the pattern.
+bool wildcard_match(std::string_view pattern, std::string_view name);
+
 // Names of the files matching a wildcard pattern ("*.ppp", "old/*.ppp"), in directory order;
 // the folder is the pattern's part up to its last "/", else the working directory.
 std::vector<std::string> find_files(const std::string& pattern);

@@ -6,11 +6,12 @@
 #include "host/lock.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -81,13 +82,21 @@ bool session_held_elsewhere(int fd) {
     return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
+// Who the user is, for a person reading a lock file: the login name the session was given
+// (LOGNAME, else USER), else the user's number. The password database is not asked: the static
+// program has no name service beyond the files, and the name is only ever read by a person.
+std::string user_name() {
+    for (const char* name : {"LOGNAME", "USER"})
+        if (const char* value = std::getenv(name); value && *value && !std::strpbrk(value, " \n"))
+            return value;
+    return std::to_string(::geteuid());
+}
+
 // The first copy to hold a session writes who it is: process, user and host.
 void sign(int fd) {
     char host[256] = "";
     ::gethostname(host, sizeof host - 1);
-    const passwd* user = ::getpwuid(::geteuid());
-    const std::string text = std::to_string(::getpid()) + " " + (user ? user->pw_name : "?") +
-                             " " + host + "\n";
+    const std::string text = std::to_string(::getpid()) + " " + user_name() + " " + host + "\n";
     if (::ftruncate(fd, 0) == 0) {
         [[maybe_unused]] ssize_t n = ::pwrite(fd, text.data(), text.size(), 0);
     }

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "screen/cp437.h"
 #include "screen/terminfo.h"
@@ -105,12 +108,64 @@ void shape_codes(const TerminalDescription& term, std::string (&shapes)[4][3]) {
     }
 }
 
+// A capability of text and decimal parameters only ("\x1b[%i%p1%d;%p2%dH", the cursor address of
+// xterm, tmux and the Linux console): its codes are made here, where tiparm() would take some
+// thousand instructions to interpret the string for each. Any other capability goes to tiparm().
+class plain_parameters {
+public:
+    static std::optional<plain_parameters> of(std::string_view s) {
+        plain_parameters p;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '$' && i + 1 < s.size() && s[i + 1] == '<') return std::nullopt;  // padding
+            if (s[i] != '%') {
+                p.parts.back().text += s[i];
+                continue;
+            }
+            const std::string_view rest = s.substr(i);
+            if (rest.starts_with("%%")) {
+                p.parts.back().text += '%';
+                ++i;
+            } else if (rest.starts_with("%i") && !p.increment && p.parts.size() == 1) {
+                p.increment = true;
+                ++i;
+            } else if (rest.starts_with("%p1%d") || rest.starts_with("%p2%d")) {
+                p.parts.push_back({rest[2] - '0', {}});
+                i += 4;
+            } else {
+                return std::nullopt;
+            }
+        }
+        return p;
+    }
+    std::string with(int p1, int p2) const {
+        const int by = increment ? 1 : 0;
+        std::string out = parts.front().text;
+        for (std::size_t i = 1; i < parts.size(); ++i) {
+            out += std::to_string((parts[i].parameter == 1 ? p1 : p2) + by);
+            out += parts[i].text;
+        }
+        return out;
+    }
+
+private:
+    struct part {
+        int parameter;     // 1 or 2: the decimal before the text; 0 for the first part
+        std::string text;
+    };
+    std::vector<part> parts{{0, {}}};
+    bool increment = false;  // %i, before any parameter: the two count from 1
+};
+
 // The sequences of a capability by index, made on first use: with the index as its one parameter,
 // or (width above 0) with the row and column of the index in rows of that width. The
 // capability's string is kept, since the description is gone by the time they are made.
 lazy_codes on_demand(const TerminalDescription& term, const char* cap, int count, int width) {
     const char* s = term.str(cap);
     if (!s) return {};
+    if (std::optional<plain_parameters> plain = plain_parameters::of(s))
+        return lazy_codes(count, [plain = *plain, width](int i) {
+            return width > 0 ? plain.with(i / width, i % width) : plain.with(i, 0);
+        });
     return lazy_codes(count, [s = std::string(s), width](int i) {
         return width > 0 ? with_parameters(s.c_str(), i / width, i % width)
                          : with_parameters(s.c_str(), i);

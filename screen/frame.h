@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,27 +29,28 @@ struct attr_codes {
 };
 
 // Codes made on first use and kept: of a terminal's 2000 cursor addresses and 256 attributes a
-// session uses few, and making them all at start was most of the start-up's work. An entry not
-// yet made is an empty one; one that is made empty is made again at each use.
+// session uses few, and making them all at start was most of the start-up's work. Only the codes
+// made take memory: a table of every index, written through at start, was a fifth of the pages
+// the start-up touched. An entry that is made empty is made again at each use.
 inline bool unmade(const std::string& code) { return code.empty(); }
 inline bool unmade(const attr_codes& codes) { return codes.full.empty(); }
 
 template <typename Code> class lazy_table {
 public:
     lazy_table() = default;
-    lazy_table(int count, std::function<Code(int index)> make)
-        : make_(std::move(make)), made_(static_cast<std::size_t>(count)) {}
+    lazy_table(int count, std::function<Code(int index)> make) : make_(std::move(make)), count_(count) {}
 
     const Code& operator[](std::size_t i) const {
-        Code& code = made_[i];
+        Code& code = made_[static_cast<int>(i)];
         if (unmade(code)) code = make_(static_cast<int>(i));
         return code;
     }
-    bool empty() const { return made_.empty(); }  // the terminal lacks the capability
+    bool empty() const { return count_ == 0; }  // the terminal lacks the capability
 
 private:
     std::function<Code(int)> make_;
-    mutable std::vector<Code> made_;
+    int count_ = 0;
+    mutable std::unordered_map<int, Code> made_;  // its references stay put as it grows
 };
 
 // The sequences of one parameterised capability, by index.

@@ -119,13 +119,6 @@ decoded_key decode_utf8(std::string_view in, bool complete) {
 std::span<const named_key> terminfo_keys() { return named; }
 std::span<const sequence_key> common_sequences() { return sequences; }
 
-void KeyTable::add(std::string_view seq, int code) {
-    auto at = std::lower_bound(sorted.begin(), sorted.end(), seq,
-                               [](const binding& b, std::string_view s) { return b.seq < s; });
-    if (at != sorted.end() && at->seq == seq) return;
-    sorted.insert(at, binding{std::string(seq), code});
-}
-
 int KeyTable::find(std::string_view seq) const {
     auto at = std::lower_bound(sorted.begin(), sorted.end(), seq,
                                [](const binding& b, std::string_view s) { return b.seq < s; });
@@ -140,12 +133,21 @@ bool KeyTable::begins_longer(std::string_view bytes) const {
     return at != sorted.end() && at->seq.size() > bytes.size() && at->seq.starts_with(bytes);
 }
 
+KeyTable::KeyTable(std::vector<std::pair<std::string_view, int>> bindings) {
+    std::stable_sort(bindings.begin(), bindings.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    sorted.reserve(bindings.size());
+    for (const auto& [seq, code] : bindings)
+        if (sorted.empty() || sorted.back().seq != seq) sorted.push_back({std::string(seq), code});
+}
+
 KeyTable build_keytable(const capability_lookup& capability) {
-    KeyTable table;
+    std::vector<std::pair<std::string_view, int>> bindings;
+    bindings.reserve(std::size(named) + std::size(sequences));
     for (const named_key& k : named)
-        if (const char* seq = capability(k.cap); usable(seq)) table.add(seq, k.code);
-    for (const sequence_key& k : sequences) table.add(k.seq, k.code);
-    return table;
+        if (const char* seq = capability(k.cap); usable(seq)) bindings.emplace_back(seq, k.code);
+    for (const sequence_key& k : sequences) bindings.emplace_back(k.seq, k.code);
+    return KeyTable(std::move(bindings));
 }
 
 decoded_key decode_key(const KeyTable& table, std::string_view input, bool complete) {

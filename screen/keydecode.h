@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -29,8 +30,9 @@ std::span<const sequence_key> common_sequences();
 // The byte sequences of one terminal and the key codes they stand for.
 class KeyTable {
 public:
-    // The first code given to a sequence stays.
-    void add(std::string_view seq, int code);
+    KeyTable() = default;
+    // Sequences and their codes; of a sequence given twice the first code stays.
+    explicit KeyTable(std::vector<std::pair<std::string_view, int>> bindings);
     // The code of exactly this sequence, 0 when it has none.
     int find(std::string_view seq) const;
     // Whether some sequence of the table is longer than bytes and starts with them.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # make deb builds a package that holds the program, the man page, the manual and the settings
-# file and declares what it needs; unpacked into a scratch root with dpkg -x, the installed
-# program starts in tmux at 80x25 in a folder seeded with the packaged settings file, shows its
-# main menu and ends through Quit.
+# file and, the program linked whole, needs no other package; unpacked into a scratch root with
+# dpkg -x, the installed program starts in tmux at 80x25 in a folder seeded with the packaged
+# settings file, shows its main menu and ends through Quit.
 # Arguments: the source folder, the build folder.
 set -euo pipefail
 src=$1
@@ -33,12 +33,14 @@ done
 info=$(dpkg -I "$deb")
 grep -q '^ Package: quorvanteria$' <<<"$info" || fail "no package name"
 grep -q '^ Version: 1\.0$' <<<"$info" || fail "no version 1.0"
-grep -Eq '^ Depends: .*libtinfo6' <<<"$info" || fail "the terminfo library is not a dependency"
-grep -Eq '^ Depends: .*libstdc\+\+6' <<<"$info" || fail "the C++ library is not a dependency"
+# The program is linked whole (a static PIE): it needs no shared library, only the terminfo
+# database of the essential ncurses-base, so the package depends on nothing.
+! grep -q '^ Depends:' <<<"$info" || fail "the package declares dependencies: $(grep '^ Depends:' <<<"$info")"
 grep -q '^ Recommends: cups-client$' <<<"$info" || fail "cups-client is not recommended"
 
 dpkg -x "$deb" "$tmp/root"
 program=$tmp/root/usr/bin/quorvanteria
+file "$program" | grep -q 'static-pie linked' || fail "the packaged program is not a static PIE: $(file "$program")"
 mkdir "$tmp/work"
 cp "$tmp/root/usr/share/quorvanteria/xxxx0001" "$tmp/work/"
 tm new-session -d -s qv -x 80 -y 25 -c "$tmp/work" \

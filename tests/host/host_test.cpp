@@ -124,6 +124,39 @@ class HostFiles : public ::testing::Test {
 
 const std::set<std::string> THE_SET = {"a.ppp", "a.ddd", "a.ttt"};
 
+// The wildcards of the listings and of what a start-up looks for beside the files.
+TEST(WildcardMatch, StarsQuestionMarksAndALeadingDot) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"*.ppp", "office.ppp", true},
+        {"*.ppp", "office.ppp.old", false},
+        {"*.ppp", "v1.2.ppp", true},
+        {"*.ppp", ".ppp", false},          // a leading dot only by a dot
+        {".*", ".ppp", true},
+        {"*.lck", "xxxx0002.lck", true},
+        {"*.lck", "xxxx0002.lckx", false},
+        {"o*e.ppp", "office.ppp", true},   // the star backtracks past an early "e"
+        {"o*e.ppp", "offic.ppp", false},
+        {"a*b*c", "abxbxc", true},
+        {"a*b*c", "abxbx", false},
+        {"?.ppp", "a.ppp", true},
+        {"?.ppp", "\xc3\xa9.ppp", true},  // one character of two bytes
+        {"??.ppp", "\xc3\xa9.ppp", false},
+        {"[ab].ppp", "a.ppp", false},     // a bracket is itself
+        {"[ab].ppp", "[ab].ppp", true},
+        {"*", "", true},
+        {"", "", true},
+        {"", "a", false},
+        {"P.*.qvnew", "P.123-4.qvnew", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wildcard_match(c.pattern, c.name), c.matches) << c.pattern << " against " << c.name;
+}
+
 TEST(MayReplace, FollowsWhatAnOpenForWritingWouldAccept) {
     fs::path dir = fs::temp_directory_path() / ("qv_host_" + std::to_string(::getpid()));
     fs::create_directories(dir / "locked");

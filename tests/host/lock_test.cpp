@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -149,6 +150,45 @@ TEST_F(Locks, TheLockFileGoesWithItsLastHolder) {
     other->go();
     EXPECT_EQ(other->result(), 0);
     EXPECT_FALSE(fs::exists("P.lck")) << "the other copy was the last";
+}
+
+// The signature's user is the session's login name, else USER, else the user's number; a name
+// that would break the line's words is not taken.
+TEST_F(Locks, TheSignatureNamesTheUser) {
+    struct Case {
+        const char* logname;  // nullptr: unset
+        const char* user;
+        std::string expected;
+    };
+    const std::string uid = std::to_string(::geteuid());
+    const Case cases[] = {
+        {"ann", "bob", "ann"},
+        {nullptr, "bob", "bob"},
+        {"", "bob", "bob"},
+        {nullptr, nullptr, uid},
+        {"two words", nullptr, uid},
+    };
+    const char* saved_logname = std::getenv("LOGNAME");
+    const char* saved_user = std::getenv("USER");
+    const std::string logname_before = saved_logname ? saved_logname : "";
+    const std::string user_before = saved_user ? saved_user : "";
+    auto put = [](const char* name, const char* value) {
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    };
+    for (const Case& c : cases) {
+        put("LOGNAME", c.logname);
+        put("USER", c.user);
+        {
+            const file_lock mine("P", lock_kind::session);
+            const std::string signature = test::file_bytes("P.lck");
+            const std::string expected = std::to_string(::getpid()) + " " + c.expected + " ";
+            EXPECT_EQ(signature.substr(0, expected.size()), expected)
+                << "LOGNAME " << (c.logname ? c.logname : "unset") << ", USER " << (c.user ? c.user : "unset");
+        }
+    }
+    put("LOGNAME", saved_logname ? logname_before.c_str() : nullptr);
+    put("USER", saved_user ? user_before.c_str() : nullptr);
 }
 
 // A start removes the lock files no copy holds, and keeps one a copy holds and a file of that
