@@ -229,8 +229,15 @@ private:
     }
     bool changed(int r, int c) const {
         const int off = (r * COLS + c) * 2;
-        return !st.known || (st.unknown_rows >> r & 1) ||
-               std::memcmp(cells + off, st.cells + off, 2) != 0;
+        return whole_row || cells[off] != st.cells[off] || cells[off + 1] != st.cells[off + 1];
+    }
+    // The first changed cell of the row from c on, last + 1 when none is.
+    int next_changed(int r, int c, int last) const {
+        if (whole_row) return c;
+        const uint8_t* now = cells + r * ROW_BYTES;
+        const uint8_t* was = st.cells + r * ROW_BYTES;
+        while (c <= last && now[2 * c] == was[2 * c] && now[2 * c + 1] == was[2 * c + 1]) ++c;
+        return c;
     }
     void row(int r);
 
@@ -246,6 +253,7 @@ private:
     frame_state& st;
     const uint8_t* cells;
     std::string& out;
+    bool whole_row = false;  // the row being drawn is unknown: every cell of it is sent
 };
 
 std::size_t builder::transition_cost(int from, int to) const {
@@ -307,7 +315,11 @@ std::size_t builder::resend_cost(int r, int to, std::size_t limit) const {
 // After the last column the terminal's margin decides where the cursor is.
 void builder::put(int r, int c) {
     set_attr(attr_at(r, c));
-    out += k.glyphs[cells[(r * COLS + c) * 2]];
+    const std::string& glyph = k.glyphs[cells[(r * COLS + c) * 2]];
+    if (glyph.size() == 1)
+        out.push_back(glyph[0]);
+    else
+        out += glyph;
     st.col = c + 1;
     if (st.col == COLS) st.row = st.col = -1;
 }
@@ -359,11 +371,8 @@ void builder::row(int r) {
         std::memcmp(cells + off, st.cells + off, ROW_BYTES) == 0)
         return;
     const int last = r == ROWS - 1 && !k.last_cell ? COLS - 2 : COLS - 1;
-    for (int c = 0; c <= last;) {
-        if (!changed(r, c)) {
-            ++c;
-            continue;
-        }
+    whole_row = !st.known || (st.unknown_rows >> r & 1);
+    for (int c = next_changed(r, 0, last); c <= last; c = next_changed(r, c, last)) {
         // The cells between the cursor and c are sent again when that is shorter than a move.
         if (st.row == r && st.col >= 0 && st.col < c) {
             const std::size_t jump = move_cost(r, c);

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,28 +29,34 @@ struct attr_codes {
 };
 
 // Codes made on first use and kept: of a terminal's 2000 cursor addresses and 256 attributes a
-// session uses few, and making them all at start was most of the start-up's work. Only the codes
-// made take memory: a table of every index, written through at start, was a fifth of the pages
-// the start-up touched. An entry that is made empty is made again at each use.
+// session uses few, and making them all at start was most of the start-up's work. The table is
+// kept in blocks, each made when one of its codes is first asked for: a table of every index,
+// written through at start, was a fifth of the pages the start-up touched, and a code is found
+// in two steps of indexing, as a frame asks for one at every cell. An entry that is made empty
+// is made again at each use.
 inline bool unmade(const std::string& code) { return code.empty(); }
 inline bool unmade(const attr_codes& codes) { return codes.full.empty(); }
 
 template <typename Code> class lazy_table {
 public:
     lazy_table() = default;
-    lazy_table(int count, std::function<Code(int index)> make) : make_(std::move(make)), count_(count) {}
+    lazy_table(int count, std::function<Code(int index)> make)
+        : make_(std::move(make)), blocks_((static_cast<std::size_t>(count) + BLOCK - 1) / BLOCK) {}
 
     const Code& operator[](std::size_t i) const {
-        Code& code = made_[static_cast<int>(i)];
+        std::unique_ptr<block>& b = blocks_[i / BLOCK];
+        if (!b) b = std::make_unique<block>();
+        Code& code = (*b)[i % BLOCK];
         if (unmade(code)) code = make_(static_cast<int>(i));
         return code;
     }
-    bool empty() const { return count_ == 0; }  // the terminal lacks the capability
+    bool empty() const { return blocks_.empty(); }  // the terminal lacks the capability
 
 private:
+    static constexpr std::size_t BLOCK = 64;
+    using block = std::array<Code, BLOCK>;
     std::function<Code(int)> make_;
-    int count_ = 0;
-    mutable std::unordered_map<int, Code> made_;  // its references stay put as it grows
+    mutable std::vector<std::unique_ptr<block>> blocks_;
 };
 
 // The sequences of one parameterised capability, by index.
