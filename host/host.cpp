@@ -567,6 +567,37 @@ std::uint64_t checksum(std::string_view bytes) {
     return h;
 }
 
+namespace {
+constexpr std::uint64_t PRIME1 = 0x9e3779b185ebca87ull, PRIME2 = 0xc2b2ae3d27d4eb4full,
+                        PRIME3 = 0x165667b19e3779f9ull;
+std::uint64_t rotl(std::uint64_t x, int r) { return x << r | x >> (64 - r); }
+std::uint64_t word_at(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+std::uint64_t round_of(std::uint64_t lane, std::uint64_t word) {
+    return rotl(lane + word * PRIME2, 31) * PRIME1;
+}
+}  // namespace
+
+std::uint64_t fingerprint(std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    std::uint64_t lane[4] = {PRIME1 + PRIME2, PRIME2, 0, 0 - PRIME1};
+    for (; left >= 32; p += 32, left -= 32)
+        for (int i = 0; i < 4; ++i) lane[i] = round_of(lane[i], word_at(p + 8 * i));
+    std::uint64_t h = rotl(lane[0], 1) + rotl(lane[1], 7) + rotl(lane[2], 12) + rotl(lane[3], 18);
+    h ^= bytes.size() * PRIME3;
+    for (; left >= 8; p += 8, left -= 8) h = rotl(h ^ round_of(0, word_at(p)), 27) * PRIME1 + PRIME3;
+    for (; left > 0; ++p, --left) h = rotl(h ^ static_cast<unsigned char>(*p) * PRIME3, 11) * PRIME1;
+    h ^= h >> 33;
+    h *= PRIME2;
+    h ^= h >> 29;
+    h *= PRIME3;
+    return h ^ (h >> 32);
+}
+
 bool replace_file(const std::string& name, std::string_view bytes) {
     return replace_file_status(name, bytes) == replace_status::done;
 }

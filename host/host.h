@@ -62,8 +62,14 @@ bool read_file(const std::string& name, std::string& bytes);
 // folder is not).
 bool may_replace(const std::string& name);
 
-// A 64-bit checksum of bytes (FNV-1a), as the records of saves keep one of each file.
+// A 64-bit checksum of bytes (FNV-1a), as the records of saves keep one of each file. Files
+// keep it, so it stays what it is.
 std::uint64_t checksum(std::string_view bytes);
+
+// A 64-bit fingerprint of bytes for telling, within one run, whether a file has changed: four
+// lanes of eight bytes a step, some ten times as fast as the checksum, whose one multiply per
+// byte made a load of a 1499-task project take half a millisecond longer. Never kept in a file.
+std::uint64_t fingerprint(std::string_view bytes);
 
 // Replaces a file whole and atomically. A name that is a symbolic link stands for the file it
 // names (see followed). A temporary file beside that file (see helper_name) is written,

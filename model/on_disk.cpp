@@ -17,7 +17,7 @@ file_lock session;
 file_print print_of(const std::string& name, const std::string* bytes) {
     if (!bytes) return {};
     const std::optional<std::int64_t> written = file_written(name);
-    return {true, static_cast<std::int64_t>(bytes->size()), written.value_or(0), checksum(*bytes)};
+    return {true, static_cast<std::int64_t>(bytes->size()), written.value_or(0), fingerprint(*bytes)};
 }
 
 bool as_printed(const std::string& name, const file_print& print) {
@@ -26,7 +26,7 @@ bool as_printed(const std::string& name, const file_print& print) {
     if (!written || *written == print.written) return true;
     std::string bytes;
     return read_file(name, bytes) && static_cast<std::int64_t>(bytes.size()) == print.size &&
-           checksum(bytes) == print.sum;
+           fingerprint(bytes) == print.sum;
 }
 
 project_print print_now(const std::string& base) {

@@ -1,6 +1,6 @@
 // What this copy knows of the project files that other copies sharing the folder may change:
 // the project in memory's .ppp and .ttt as this copy last loaded or saved them (their size, when
-// they were written and a checksum), so that a save can tell another copy's work from its own;
+// they were written and a fingerprint), so that a save can tell another copy's work from its own;
 // and this copy's hold on the project's session lock, while the project is in memory.
 #pragma once
 
@@ -15,7 +15,7 @@ namespace qv {
 // busy (another copy kept their lock past the wait: nothing written).
 enum class save_result { saved, failed, changed, busy };
 
-// A file as it was: there or not, its size, when it was written, and its checksum.
+// A file as it was: there or not, its size, when it was written, and its fingerprint.
 struct file_print {
     bool there = false;
     std::int64_t size = 0, written = 0;
@@ -25,7 +25,7 @@ struct file_print {
 // The print of a file whose bytes are known (just read or written); not there without bytes.
 file_print print_of(const std::string& name, const std::string* bytes);
 // Whether a file is as a print has it: the same size and either the same time of writing or,
-// rewritten since, the same checksum.
+// rewritten since, the same fingerprint.
 bool as_printed(const std::string& name, const file_print& print);
 
 // A project's files as this copy knows them.

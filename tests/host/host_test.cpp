@@ -124,6 +124,28 @@ class HostFiles : public ::testing::Test {
 
 const std::set<std::string> THE_SET = {"a.ppp", "a.ddd", "a.ttt"};
 
+// A fingerprint tells bytes apart that differ in one byte anywhere (in each of the four lanes,
+// in the eight-byte words after them and in the last bytes) or in their length alone, and is the
+// same for the same bytes.
+TEST(Fingerprint, OneByteOrTheLengthChangesIt) {
+    std::string bytes(1000 + 13, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + 3);
+    const std::uint64_t print = fingerprint(bytes);
+    EXPECT_EQ(fingerprint(std::string(bytes)), print);
+    for (std::size_t at : {std::size_t{0}, std::size_t{9}, std::size_t{17}, std::size_t{31},
+                           std::size_t{500}, std::size_t{992}, std::size_t{1000}, std::size_t{1012}}) {
+        for (unsigned char flip : {0x01, 0x80}) {
+            std::string changed = bytes;
+            changed[at] = static_cast<char>(changed[at] ^ flip);
+            EXPECT_NE(fingerprint(changed), print) << "byte " << at << " xor " << int(flip);
+        }
+    }
+    EXPECT_NE(fingerprint(bytes + '\0'), print);
+    EXPECT_NE(fingerprint(bytes.substr(0, bytes.size() - 1)), print);
+    EXPECT_NE(fingerprint(std::string(64, '\0')), fingerprint(std::string(65, '\0')));
+    EXPECT_NE(fingerprint(""), fingerprint(std::string(1, '\0')));
+}
+
 // The wildcards of the listings and of what a start-up looks for beside the files.
 TEST(WildcardMatch, StarsQuestionMarksAndALeadingDot) {
     struct Case {
