@@ -1,7 +1,11 @@
 // The progress boxes are drawn in the prompt colours over whatever screen the work was started
-// from and shown at once at each step, since no key is waited for until the work is done.
+// from and shown at once, since no key is waited for until the work is done: the box and each
+// pass of the check as it comes, the percent done when a fiftieth of a second has gone by since
+// it was last shown. An evaluation of 1499 tasks passes a hundred percentages in half a
+// millisecond, and a frame for each was most of what a financial report to the disk cost.
 #include "ui/screen_reports.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "model/globals.h"
@@ -20,6 +24,7 @@ constexpr area EVALUATION_BOX = {10, 20, 5, 40};
 constexpr int PERCENT_ROW = 12;
 constexpr int LABEL_COL = 21;
 constexpr int PERCENT_COL = 39;
+constexpr auto PERCENT_EVERY = std::chrono::milliseconds(20);
 
 const area& box_of(progress_of work) {
     return work == progress_of::check ? CHECK_BOX : EVALUATION_BOX;
@@ -38,15 +43,24 @@ public:
     void progress_begins(progress_of work) override {
         opendialog(1, s.pcolor, box_of(work));
         if (work == progress_of::evaluation) putstr(PERCENT_ROW, LABEL_COL, "Percent Complete:");
+        percent_shown = {};
     }
     void progress(progress_of work, int step, const char* text) override {
-        if (work == progress_of::check)
+        if (work == progress_of::check) {
             putstr(CHECK_BOX.row + 1 + step, CHECK_TEXT_COL, text);
-        else
-            show_percent(step);
+            show_now();
+            return;
+        }
+        show_percent(step);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - percent_shown < PERCENT_EVERY) return;
+        percent_shown = now;
         show_now();
     }
     void progress_ends(progress_of work) override { closedialog(box_of(work)); }
+
+private:
+    std::chrono::steady_clock::time_point percent_shown;  // the epoch: none shown yet
 };
 
 screen_reports on_screen;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -263,17 +265,24 @@ TEST_F(Evaluation, ProgressBoxAbove200Tasks) {
         test::open_project(test::sample_outline(n));
         term.shows = 0;
         evaluation e;
+        const auto start = std::chrono::steady_clock::now();
         model_project(e);
+        const auto took = std::chrono::steady_clock::now() - start;
         if (n == 199) {
             EXPECT_EQ(term.shows, 0) << "no progress box at 200 tasks";
             continue;
         }
-        // The last figure shown is that of task 200: 200 x 100 / 201 = 99.5, truncated.
-        EXPECT_EQ(term.text(12, 21, 21), "Percent Complete: 99 ");
+        // The box is shown at once with the first percentage, and a later one no sooner than a
+        // fiftieth of a second after the last shown: not a frame for each of the hundred.
+        ASSERT_GE(term.shows, 1);
+        EXPECT_LE(term.shows, 1 + took / std::chrono::milliseconds(20));
+        if (term.shows == 1) {
+            EXPECT_EQ(term.text(12, 21, 21), "Percent Complete: 0  ");
+        }
+        EXPECT_EQ(term.text(12, 21, 18), "Percent Complete: ");
         EXPECT_EQ(term.text(10, 20, 1), "\xc9") << "framed in box style 1";
         EXPECT_EQ(term.text(14, 59, 1), "\xbc");
         EXPECT_EQ(term.shown[(12 * COLS + 39) * 2 + 1], s.pcolor);
-        EXPECT_EQ(term.shows, 100) << "one frame for each percentage, 0 to 99";
         EXPECT_EQ(test::cell_char(10, 20), 0) << "the screen under the box is restored";
     }
 }
