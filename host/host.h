@@ -67,8 +67,8 @@ bool may_replace(const std::string& name);
 std::uint64_t checksum(std::string_view bytes);
 
 // A 64-bit fingerprint of bytes for telling, within one run, whether a file has changed: four
-// lanes of eight bytes a step, some ten times as fast as the checksum, whose one multiply per
-// byte made a load of a 1499-task project take half a millisecond longer. Never kept in a file.
+// lanes of eight bytes a step, some twenty times as fast as the checksum (file_print_bench),
+// whose one multiply a byte took 0.4 ms at each load of a 1499-task project. Never kept in a file.
 std::uint64_t fingerprint(std::string_view bytes);
 
 // Replaces a file whole and atomically. A name that is a symbolic link stands for the file it
